@@ -1,0 +1,64 @@
+// The conversion core: NC program in, DXF file out, without any window.
+// trans() wires it to the main window's fields, the working dialog and the
+// message boxes; tests and the benchmark call convert() directly.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "kit/text.h"
+
+struct point {
+  double x, y, z;
+};
+// Extent of one arc: angles in degrees, counter-clockwise about the arc's
+// extrusion; the radius is negative when the block gave a negative R.
+struct arc {
+  double start_deg, end_deg, radius;
+};
+// Drawing attributes of one motion code.
+struct gset {
+  int layer;
+  int color;
+  WSCstring ltype;
+};
+
+namespace conv {
+
+// What a conversion tells and asks the user on its way. Every call happens
+// at the point of its way out that the conversion defines (see convert()).
+class Hooks {
+ public:
+  virtual ~Hooks() = default;
+  // A message box (caption "Corvelane by Oska", flags 0x40) with this
+  // Shift-JIS text; returns when the user has closed it.
+  virtual void message(const char* text) = 0;
+  // The working dialog is shown with the value 0.
+  virtual void started() {}
+  // The progress value (0..100 as an unsigned 16-bit value, at every 2000th
+  // counted block and 100 at the end); false when the user closed the
+  // working dialog, which cancels the conversion.
+  virtual bool progress(unsigned short /*percent*/) { return true; }
+  // EndPro: hides the working dialog and ends the UI lock.
+  virtual void end_ui() {}
+};
+
+enum class Outcome {
+  finished,         // "変換が終わりました。"
+  stopped,          // a faulty block: its message; the DXF kept without trailer
+  cancelled,        // "変換を中止しました。"; the DXF removed
+  nc_not_opened,    // "NCファイルが見つかりません。"
+  dxf_not_created,  // "保存先フォルダがありません。"
+  read_failed,      // "NCファイルを読み込めませんでした。"; the DXF removed
+  write_failed,     // "DXFファイルを書き込めませんでした。"; the DXF removed
+};
+
+// Opens nc_path, creates dxf_path (Shift-JIS paths), writes the head, every
+// entity and the trailer, and takes each way out in its order of messages,
+// end_ui, closes and removal. g holds the gsets of G00, G01, G02, G03.
+Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks);
+
+// The DXF path for an NC path (whose "\" are already "/") and a save folder;
+// nothing when it would be longer than 255 bytes.
+std::optional<std::string> output_path(const std::string& nc_path, const std::string& save_folder);
+
+}  // namespace conv

@@ -1,0 +1,92 @@
+// Windows text-mode files on Linux: CR LF on disk, "\n" in memory.
+// Knows nothing of the kit or the converter. Paths are Shift-JIS byte strings.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Reads a file the way a Windows text-mode stream does: CR LF, or a lone LF,
+// arrives as one "\n"; a CR not followed by LF stays a CR. gets() keeps the
+// fgets(buf, size, f) rule. tell() is the byte offset on disk of the next
+// byte not yet delivered. Large reads straight from the descriptor; memory
+// does not grow with the file.
+class TextReader {
+ public:
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens for reading ("r"). The Shift-JIS path is converted to UTF-8 first;
+  // a path that cannot be converted, a missing file or a folder cannot be opened.
+  bool open(const char* sjis_path);
+  bool is_open() const { return fd_ >= 0; }
+
+  // fgets(buf, size, f): at most size - 1 characters, stopping after "\n";
+  // the result is zero-terminated. Returns the number of characters stored
+  // (NUL bytes of the file included), 0 at the end of the file or on a read
+  // error. size must be at least 2.
+  size_t gets(char* buf, size_t size);
+
+  // True once a read failed (not merely reached the end of the file).
+  bool error() const { return error_; }
+  // On-disk byte offset of the next undelivered byte (ftell).
+  uint64_t tell() const { return pos_; }
+  // Size of the file in bytes (fseek to the end, ftell, rewind).
+  uint64_t size() const { return size_; }
+  void close();
+
+ private:
+  bool fill();  // reads more bytes; false at the end or on error
+  int fd_ = -1;
+  bool error_ = false;
+  bool eof_ = false;
+  uint64_t pos_ = 0;   // on-disk offset of buf_[start_]
+  uint64_t size_ = 0;
+  char* buf_ = nullptr;
+  size_t start_ = 0, end_ = 0;
+};
+
+// Writes a file the way a Windows text-mode stream does: every "\n" given to
+// put() becomes CR LF on disk. Large buffered writes straight to the
+// descriptor. Every failure (a full disk, a file size limit) is remembered.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();  // closes without reporting
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates or empties the file ("w"). Same path rules as TextReader::open.
+  bool open(const char* sjis_path);
+  bool is_open() const { return fd_ >= 0; }
+
+  // Text-mode output: "\n" becomes "\r\n".
+  void put(const char* text, size_t n);
+  void put(const char* text);
+  // Bytes exactly as they go on disk (the caller has written CR LF itself).
+  void put_raw(const char* bytes, size_t n);
+
+  // Room for at least n bytes, to be filled by the caller and committed with
+  // commit(); a fast path for formatted output that already holds CR LF.
+  char* reserve(size_t n);
+  void commit(char* end);
+
+  bool flush();
+  // Flushes and closes; false when any write or the close failed.
+  bool close();
+  bool error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  bool error_ = false;
+  char* buf_ = nullptr;
+  size_t used_ = 0;
+};
+
+// remove() on a Shift-JIS path; false when it failed.
+bool remove_file(const char* sjis_path);
+
+}  // namespace platform
