@@ -19,16 +19,28 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
+  // Buffer size: one read(2) asks for this many bytes.
+  static constexpr size_t kBufferSize = size_t{1} << 20;
+
   // Opens for reading ("r"). The Shift-JIS path is converted to UTF-8 first;
-  // a path that cannot be converted, a missing file or a folder cannot be opened.
+  // a path that cannot be converted or a missing file cannot be opened. A
+  // folder opens, as with fopen on Linux, and its first read fails (error()).
   bool open(const char* sjis_path);
   bool is_open() const { return fd_ >= 0; }
 
   // fgets(buf, size, f): at most size - 1 characters, stopping after "\n";
   // the result is zero-terminated. Returns the number of characters stored
   // (NUL bytes of the file included), 0 at the end of the file or on a read
-  // error. size must be at least 2.
+  // error. size must be at least 2. A read error during the call gives 0 and
+  // drops what the call had gathered, as glibc's fgets does.
   size_t gets(char* buf, size_t size);
+
+  // The same piece as gets(buf, size), with the same effect on tell(), but
+  // without a copy where possible: piece points into the reader's own buffer
+  // when the piece lies there whole (its CR LF shown as "\n"), else into
+  // scratch (size bytes), filled as gets() fills it. The piece is not
+  // zero-terminated and stays valid until the next call on the reader.
+  size_t gets_view(const char*& piece, char* scratch, size_t size);
 
   // True once a read failed (not merely reached the end of the file).
   bool error() const { return error_; }
@@ -39,7 +51,11 @@ class TextReader {
   void close();
 
  private:
-  bool fill();  // reads more bytes; false at the end or on error
+  bool fill();  // reads more bytes, keeping the undelivered ones; false at the end or on error
+  void consume(size_t n) {
+    start_ += n;
+    pos_ += n;
+  }
   int fd_ = -1;
   bool error_ = false;
   bool eof_ = false;
@@ -59,6 +75,8 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
+  static constexpr size_t kBufferSize = size_t{1} << 20;
+
   // Creates or empties the file ("w"). Same path rules as TextReader::open.
   bool open(const char* sjis_path);
   bool is_open() const { return fd_ >= 0; }
@@ -71,19 +89,26 @@ class TextWriter {
 
   // Room for at least n bytes, to be filled by the caller and committed with
   // commit(); a fast path for formatted output that already holds CR LF.
+  // commit(end) keeps the bytes from the returned pointer up to end.
   char* reserve(size_t n);
   void commit(char* end);
 
+  // Writes the buffered bytes; false when any write so far failed.
   bool flush();
   // Flushes and closes; false when any write or the close failed.
   bool close();
+  // True once a write failed, or something was written while not open. After
+  // a failure nothing more reaches the file.
   bool error() const { return error_; }
 
  private:
+  void write_out(const char* bytes, size_t n);  // straight to the descriptor
+  void ensure_buffer(size_t n);
   int fd_ = -1;
   bool error_ = false;
   char* buf_ = nullptr;
   size_t used_ = 0;
+  size_t capacity_ = 0;
 };
 
 // remove() on a Shift-JIS path; false when it failed.
