@@ -1,0 +1,27 @@
+// The UI lock and the path steps that several shell procedures share.
+// Knows the widget handles; knows nothing of files or dialogs.
+#include "converter/handles.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+void lock_ui() {
+  newmenu_003->setProperty("det", 0);
+  newinde_003->setProperty("det", 0);
+}
+
+void unlock_ui() {
+  newmenu_003->setProperty("det", 1);
+  newinde_003->setProperty("det", 1);
+}
+
+void cut_to_folder(std::string& path) {
+  const size_t slash = path.rfind('/');
+  path.resize(slash == std::string::npos ? 0 : slash + 1);
+}
+
+void add_trailing_slash(std::string& folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+}
+
+}  // namespace shell

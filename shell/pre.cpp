@@ -1,0 +1,49 @@
+// The save-location mode chosen on the radio group: fills the save folder
+// from the NC file's folder, a folder dialog or the default DXF folder.
+// Knows the fields and the dialog; knows no file.
+#include "converter/handles.h"
+#include "platform/sjis.h"
+#include "shell/shell.h"
+
+namespace {
+
+// A save folder longer than the path limit is refused with a text in its place.
+void write_save_folder(const std::string& folder) {
+  newvifi_007->setProperty("labelString", folder.size() > shell::kMaxPath ? std::string(shell::kPathTooLong) : folder);
+}
+
+}  // namespace
+
+void pre(WSCbase*) {
+  const unsigned long mode = newradi_008->getProperty("value");
+
+  if (mode == 1) {  // "NCと同じ": the folder of the NC file
+    newvifi_007->setProperty("det", 0);
+    WSCstring path = newvifi_004->getProperty("labelString");
+    if (path.empty()) return;
+    platform::backslash_to_slash(path.str());
+    shell::cut_to_folder(path.str());
+    write_save_folder(path.str());
+  } else if (mode == 2) {  // "選択する": a folder chosen in the dialog
+    shell::lock_ui();
+    if (newfile_009->popup() == 1) {
+      WSCstring folder = newfile_009->getFileName();
+      platform::backslash_to_slash(folder.str());
+      shell::add_trailing_slash(folder.str());
+      shell::unlock_ui();
+      newvifi_007->setProperty("det", 1);
+      write_save_folder(folder.str());
+    } else {
+      shell::unlock_ui();
+      newvifi_007->setProperty("det", 1);
+    }
+  } else if (mode == 3) {  // "初期設定": the default DXF folder
+    WSCstring folder = newvifi_019->getProperty("labelString");
+    newvifi_007->setProperty("det", 0);
+    platform::backslash_to_slash(folder.str());
+    shell::add_trailing_slash(folder.str());
+    write_save_folder(folder.str());
+  }
+}
+
+static WSCfunctionRegister op("pre", (void*)pre);

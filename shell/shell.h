@@ -1,0 +1,44 @@
+// The shell's event procedures, the main window definition and its helpers.
+// Knows the kit and the widget handles; knows nothing of FLTK or of the conversion's inside.
+#pragma once
+#include <string>
+
+#include "kit/kit.h"
+
+// Event procedures of the shell, each in a source file of its own name.
+void readini(WSCbase*);
+void wini(WSCbase*);
+void openf(WSCbase*);
+void defin(WSCbase*);
+void defout(WSCbase*);
+void pre(WSCbase*);
+void pre2(WSCbase*);
+void chinde(WSCbase*);
+void ohelp(WSCbase*);
+void ver(WSCbase*);
+void lice(WSCbase*);
+void dodxexit(WSCbase*);
+// The conversion command (converter/trans.cpp).
+void trans(WSCbase*);
+
+// Builds the 41 widgets of the main window, shows it and returns it.
+WSCbase* _create_win_newwin000();
+
+namespace shell {
+
+// Caption of the settings messages.
+inline constexpr const char* kCaption = "Corvelane by Oska";
+// Put into a path field in place of a path longer than kMaxPath bytes.
+inline constexpr const char* kPathTooLong = "ファイルパスが長すぎます";
+inline constexpr size_t kMaxPath = 255;
+
+// The UI lock: det 0 on the menu bar, then on the tab form; det 1 in the same order.
+void lock_ui();
+void unlock_ui();
+
+// Cuts a path right behind its last "/" (kept); no "/" leaves it empty.
+void cut_to_folder(std::string& path);
+// Appends "/" unless the text ends with one; an empty text becomes "/".
+void add_trailing_slash(std::string& folder);
+
+}  // namespace shell
