@@ -1,0 +1,123 @@
+// The arc construction: centre, radius and angles of a G02/G03 block in its
+// plane's object coordinate system, handed to ArcPrint. Knows no file and no window.
+#include <cmath>
+
+#include "converter/interp.h"
+#include "platform/windows.h"
+
+double ArcRadius(int plane, point a, point b) {
+  switch (plane) {
+    case 17: return _hypot(a.x - b.x, a.y - b.y);
+    case 18: return _hypot(a.z - b.z, a.x - b.x);
+    case 19: return _hypot(a.y - b.y, a.z - b.z);
+    default: return 0.0;
+  }
+}
+
+// The centre of an arc of signed radius r through two points:
+//
+//        start ---- m ---- end       m: the chord's midpoint, d its length,
+//                   |                u: the unit vector from start to end,
+//                   h                h = sqrt(r^2 - d^2/4): the centre's distance
+//                   |                from the chord, on the side s (left of the
+//                 centre             walk for the short arc turning +1).
+//
+// centre = m + h * s * (uy, -ux). A chord longer than 2|r| is cut to 2|r|,
+// which puts the centre on the midpoint.
+point CircleCenter(circlepo c) {
+  double d = _hypot(c.x1 - c.x2, c.y1 - c.y2);
+  if (d > 2 * std::fabs(c.r)) d = 2 * std::fabs(c.r);
+  const double mx = (c.x1 + c.x2) * 0.5;
+  const double my = (c.y1 + c.y2) * 0.5;
+  const double ux = (c.x2 - c.x1) / d;
+  const double uy = (c.y2 - c.y1) / d;
+  const double h = std::sqrt(c.r * c.r - d * d * 0.25);
+  double s = c.dir < 0 ? 1.0 : -1.0;
+  if (c.r < 0) s = -s;
+  return point{mx + h * s * uy, my - h * s * ux, 0.0};
+}
+
+double Cheacoval(double v) {
+  if (v > 1.0) return 1.0;
+  if (v < -1.0) return -1.0;
+  return v;
+}
+
+double Deg(double v) { return (180.0 * v) / 3.14159265358979; }
+
+namespace conv {
+
+const char* const kMsgRNoticeG02 =
+    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。";
+const char* const kMsgRNoticeG03 =
+    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。";
+
+namespace {
+
+// Each plane: its axis pair (first, second), the sense of turning of G02 and
+// G03 in that pair, and the code whose angles change places so that the
+// ARC, drawn counter-clockwise about the plane's extrusion, runs from start
+// to end.
+struct PlaneRule {
+  double point::*first;
+  double point::*second;
+  int dir_g02, dir_g03;
+  int exchange_code;
+};
+constexpr PlaneRule kPlanes[3] = {
+    {&point::x, &point::y, -1, +1, 2},  // G17: extrusion (0, 0, 1)
+    {&point::x, &point::z, +1, -1, 3},  // G18: extrusion (0, -1, 0)
+    {&point::y, &point::z, -1, +1, 2},  // G19: extrusion (1, 0, 0)
+};
+
+// Angle of p about c in the pair, counter-clockwise from the first axis, by
+// the signed radius r: 0..360 degrees.
+double angle_of(const PlaneRule& pr, point p, point c, double r) {
+  double a = Deg(std::acos(Cheacoval((p.*pr.first - c.*pr.first) / r)));
+  if ((p.*pr.second - c.*pr.second) < 0) a = 360 - a;
+  return a;
+}
+
+}  // namespace
+
+void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Drawing& out, Hooks& hooks) {
+  if (st.plane < 17 || st.plane > 19) return;
+  const PlaneRule& pr = kPlanes[st.plane - 17];
+
+  if (w.ijk()) {
+    st.arcrec.radius = ArcRadius(st.plane, st.startpo, st.centerpo);
+    if (st.arcrec.radius == 0) return;  // no circle: nothing to draw
+  } else if (w.r) {
+    if (!st.rnotice) {
+      hooks.message(code == 2 ? kMsgRNoticeG02 : kMsgRNoticeG03);
+      st.rnotice = true;
+    }
+    circlepo c{st.startpo.*pr.first, st.startpo.*pr.second, st.endpo.*pr.first, st.endpo.*pr.second,
+               st.arcrec.radius, code == 2 ? pr.dir_g02 : pr.dir_g03};
+    // A zero radius or a zero chord places no centre.
+    if (c.r == 0 || _hypot(c.x1 - c.x2, c.y1 - c.y2) == 0) return;
+    const point m = CircleCenter(c);
+    st.centerpo.*pr.first = m.x;
+    st.centerpo.*pr.second = m.y;
+  } else {
+    return;  // neither form: no centre given
+  }
+
+  const double r = st.arcrec.radius;
+  st.arcrec.start_deg = angle_of(pr, st.startpo, st.centerpo, r);
+  st.arcrec.end_deg = angle_of(pr, st.endpo, st.centerpo, r);
+
+  // The centre in the object coordinate system of the plane's extrusion.
+  const point c = st.centerpo;
+  if (st.plane == 18) st.centerpo = point{c.x, c.z, -c.y};
+  if (st.plane == 19) st.centerpo = point{c.y, c.z, c.x};
+
+  if (code == pr.exchange_code) {
+    const double t = st.arcrec.start_deg;
+    st.arcrec.start_deg = st.arcrec.end_deg;
+    st.arcrec.end_deg = t;
+  }
+  out.ArcPrint(g, st.centerpo, st.arcrec, st.plane);
+}
+
+}  // namespace conv

@@ -1,0 +1,114 @@
+// The conversion command without its window: files, the line loop, progress
+// and cancel, and every way out in its order. Knows no widget.
+#include "converter/core.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "converter/dxf.h"
+#include "converter/interp.h"
+#include "platform/textfile.h"
+
+namespace conv {
+namespace {
+
+const char* const kMsgFinished = "変換が終わりました。";
+const char* const kMsgCancelled = "変換を中止しました。";
+const char* const kMsgNcNotFound = "NCファイルが見つかりません。";
+const char* const kMsgNoFolder = "保存先フォルダがありません。";
+const char* const kMsgReadFailed = "NCファイルを読み込めませんでした。";
+const char* const kMsgWriteFailed = "DXFファイルを書き込めませんでした。";
+
+}  // namespace
+
+Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks) {
+  platform::TextReader nc;
+  if (!nc.open(nc_path)) {
+    hooks.message(kMsgNcNotFound);
+    hooks.end_ui();
+    return Outcome::nc_not_opened;
+  }
+  uint32_t unit = static_cast<uint32_t>(nc.size() / 100);
+  if (unit == 0) unit = 1;
+
+  platform::TextWriter dxf;
+  if (!dxf.open(dxf_path)) {
+    hooks.message(kMsgNoFolder);
+    hooks.end_ui();
+    nc.close();
+    return Outcome::dxf_not_created;
+  }
+  DxfWriter writer(dxf, g, 4);
+  writer.HeadPrint();
+
+  ModalState st;
+  hooks.started();
+  const char* stop_message = nullptr;
+  const LoopEnd end = RunBlocks(nc, unit, st, g, writer, hooks, stop_message);
+
+  switch (end) {
+    case LoopEnd::stopped:
+      hooks.message(stop_message);
+      hooks.end_ui();
+      nc.close();
+      dxf.close();
+      return Outcome::stopped;
+    case LoopEnd::cancelled:
+      hooks.message(kMsgCancelled);
+      nc.close();
+      dxf.close();
+      platform::remove_file(dxf_path);
+      hooks.end_ui();
+      return Outcome::cancelled;
+    case LoopEnd::input_end:
+      break;
+  }
+
+  hooks.progress(100);
+  writer.Trailer();
+  const bool read_failed = nc.error();
+  nc.close();
+  const bool write_failed = !dxf.close();
+  Outcome outcome = Outcome::finished;
+  if (read_failed || write_failed) {
+    platform::remove_file(dxf_path);
+    hooks.message(read_failed ? kMsgReadFailed : kMsgWriteFailed);
+    outcome = read_failed ? Outcome::read_failed : Outcome::write_failed;
+  } else {
+    hooks.message(kMsgFinished);
+  }
+  hooks.end_ui();
+  return outcome;
+}
+
+std::optional<std::string> output_path(const std::string& nc_path, const std::string& save_folder) {
+  constexpr size_t kMaxPath = 255;
+  const size_t slash = nc_path.rfind('/');
+  // The file name with its leading "/"; a bare name gets one.
+  std::string_view name = slash == std::string::npos ? std::string_view(nc_path) : std::string_view(nc_path).substr(slash);
+  const bool add_slash = slash == std::string::npos;
+  const bool folder_slash = !save_folder.empty() && save_folder.back() == '/';
+
+  std::string path = save_folder;
+  if (folder_slash) {
+    if (!add_slash) name.remove_prefix(1);
+  } else {
+    if (add_slash) path.push_back('/');
+  }
+  path.append(name);
+
+  auto ends_with = [&](std::string_view tail) {
+    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (ends_with(".ncd")) {
+    path.replace(path.size() - 4, 4, ".dxf");
+  } else if (ends_with(".nc")) {
+    path.replace(path.size() - 3, 3, ".dxf");
+  } else {
+    path.append(".dxf");
+  }
+  if (path.size() > kMaxPath) return std::nullopt;
+  return path;
+}
+
+}  // namespace conv

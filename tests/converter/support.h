@@ -1,0 +1,154 @@
+// Test helpers for the converter: a recorder of LinePrint/ArcPrint calls,
+// hooks that log every call, temporary folders and whole-file reads.
+#pragma once
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "converter/core.h"
+#include "converter/dxf.h"
+#include "converter/interp.h"
+#include "converter/numbers.h"
+#include "platform/textfile.h"
+
+namespace convtest {
+
+inline std::string f6(double v) {
+  char buf[400];
+  return std::string(buf, conv::format_f6(v, buf));
+}
+
+// The gsets of G00..G03 used by the tests, told apart by layer 0..3.
+inline void test_gsets(gset g[4]) {
+  g[0] = gset{10, 1, "CONTINUOUS"};
+  g[1] = gset{11, 2, "DASHED"};
+  g[2] = gset{12, 3, "HIDDEN"};
+  g[3] = gset{13, 4, "DASHDOT"};
+}
+
+// Records each entity as one line of text:
+//   LINE G01 (x,y,z)-(x,y,z)
+//   ARC G03 c(x,y,z) r<radius> a<start>..<end> p<plane>
+class Recorder : public conv::Drawing {
+ public:
+  explicit Recorder(const gset* g) : g_(g) {}
+  std::vector<std::string> trace;
+  void LinePrint(point s, point e, const gset& g) override {
+    trace.push_back("LINE " + code(g) + " " + pt(s) + "-" + pt(e));
+  }
+  void ArcPrint(const gset& g, point c, arc a, int plane) override {
+    trace.push_back("ARC " + code(g) + " c" + pt(c) + " r" + f6(a.radius) + " a" + f6(a.start_deg) + ".." +
+                    f6(a.end_deg) + " p" + std::to_string(plane));
+  }
+  static std::string pt(point p) { return "(" + f6(p.x) + "," + f6(p.y) + "," + f6(p.z) + ")"; }
+
+ private:
+  std::string code(const gset& g) const {
+    for (int i = 0; i < 4; ++i)
+      if (&g == &g_[i]) return "G0" + std::to_string(i);
+    return "G??";
+  }
+  const gset* g_;
+};
+
+// Logs every hook call in order; progress answers false at the chosen call.
+class LogHooks : public conv::Hooks {
+ public:
+  std::vector<std::string> log;
+  size_t cancel_at_progress = 0;  // 1-based; 0: never
+  size_t progress_calls = 0;
+  // Runs inside each hook call (to look at the files at that moment).
+  std::function<void(const std::string&)> on_call;
+
+  void message(const char* text) override { add(std::string("message:") + text); }
+  void started() override { add("started"); }
+  bool progress(unsigned short percent) override {
+    add("progress:" + std::to_string(percent));
+    return ++progress_calls != cancel_at_progress;
+  }
+  void end_ui() override { add("end_ui"); }
+
+ private:
+  void add(const std::string& s) {
+    log.push_back(s);
+    if (on_call) on_call(s);
+  }
+};
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "corvelane-conv-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+inline std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+inline bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Lines joined with CR LF, the last one too.
+inline std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// Runs the line loop over an NC text (bytes as on disk) and records the
+// entities; hooks sees the R notice and the progress.
+struct Run {
+  std::vector<std::string> trace;
+  conv::LoopEnd end = conv::LoopEnd::input_end;
+  std::string stop;  // the stop message
+  conv::ModalState st;
+};
+inline Run run_nc(const std::string& nc_bytes, conv::Hooks& hooks, conv::ModalState start = {}) {
+  TempDir dir;
+  write_file(dir / "in.nc", nc_bytes);
+  platform::TextReader nc;
+  nc.open((dir / "in.nc").c_str());
+  gset g[4];
+  test_gsets(g);
+  Recorder rec(g);
+  Run r;
+  r.st = start;
+  const char* msg = nullptr;
+  r.end = conv::RunBlocks(nc, 1, r.st, g, rec, hooks, msg);
+  if (msg) r.stop = msg;
+  r.trace = rec.trace;
+  return r;
+}
+inline Run run_nc(const std::string& nc_bytes) {
+  LogHooks hooks;
+  return run_nc(nc_bytes, hooks);
+}
+
+}  // namespace convtest
