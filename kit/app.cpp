@@ -1,0 +1,130 @@
+// Application start-up: the init-handler queue, the default encoding, the
+// font and cursor tables and the main routine. Knows the device only
+// through kit/device.h; which device is made is the linked device's choice.
+#include "kit/app.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "kit/base.h"
+#include "kit/device.h"
+
+namespace {
+
+bool g_default_device_factory = false;
+
+std::vector<WSCfontSpec>& font_table() {
+  static auto* table = new std::vector<WSCfontSpec>;
+  return *table;
+}
+
+std::vector<WSCcursorSpec>& cursor_table() {
+  static auto* table = new std::vector<WSCcursorSpec>;
+  return *table;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+int to_int(const char* first, const char* last) {
+  int value = 0;
+  std::from_chars(first, last, value);
+  return value;
+}
+
+// "13,0,0,0,400,0,0,0,128,3,2,1,1,face": thirteen integers, then the face
+// (everything after the thirteenth comma, blanks included).
+WSCfontSpec parse_font(const char* entry) {
+  WSCfontSpec font;
+  int* const fields[13] = {&font.height,        &font.width,          &font.escapement,     &font.orientation,
+                           &font.weight,        &font.italic,         &font.underline,      &font.strikeout,
+                           &font.charset,       &font.out_precision,  &font.clip_precision, &font.quality,
+                           &font.pitch};
+  const char* p = entry;
+  const char* end = entry + std::strlen(entry);
+  for (int i = 0; i < 13; ++i) {
+    const char* comma = std::find(p, end, ',');
+    *fields[i] = to_int(p, comma);
+    if (comma == end) return font;
+    p = comma + 1;
+  }
+  font.face.assign(p, end);
+  return font;
+}
+
+// "0   IDC_ARROW": a number, white space, a name.
+WSCcursorSpec parse_cursor(const char* entry) {
+  WSCcursorSpec cursor;
+  const char* p = entry;
+  const char* end = entry + std::strlen(entry);
+  while (p < end && is_space(*p)) ++p;
+  const char* digits_end = p;
+  if (digits_end < end && (*digits_end == '-' || *digits_end == '+')) ++digits_end;
+  while (digits_end < end && *digits_end >= '0' && *digits_end <= '9') ++digits_end;
+  cursor.number = to_int(*p == '+' ? p + 1 : p, digits_end);
+  p = digits_end;
+  while (p < end && is_space(*p)) ++p;
+  while (end > p && is_space(end[-1])) --end;
+  cursor.name.assign(p, end);
+  return cursor;
+}
+
+}  // namespace
+
+void WSDappDev::setInitHandler(WSCinitHandler handler) {
+  if (!handler) return;
+  if (initialized_)
+    handler();
+  else
+    queue_.push_back(handler);
+}
+
+void WSDappDev::runInitHandlers() {
+  initialized_ = true;
+  const std::vector<WSCinitHandler> queue = std::move(queue_);
+  queue_.clear();
+  for (WSCinitHandler handler : queue) handler();
+}
+
+WSDappDev* WSGIappDev() {
+  static auto* dev = new WSDappDev;
+  return dev;
+}
+
+void WSGFdeviceInitialize() { g_default_device_factory = true; }
+
+WSClocaleSet* WSGIappLocaleSet() {
+  static auto* locale = new WSClocaleSet;
+  return locale;
+}
+
+void WSGFloadFontData(char** table) {
+  std::vector<WSCfontSpec>& fonts = font_table();
+  fonts.clear();
+  for (char** entry = table; entry && *entry; ++entry) fonts.push_back(parse_font(*entry));
+}
+
+void WSGFloadMouseCursorData(char** table) {
+  std::vector<WSCcursorSpec>& cursors = cursor_table();
+  cursors.clear();
+  for (char** entry = table; entry && *entry; ++entry) cursors.push_back(parse_cursor(*entry));
+}
+
+const std::vector<WSCfontSpec>& WSGIfonts() { return font_table(); }
+const std::vector<WSCcursorSpec>& WSGIcursors() { return cursor_table(); }
+
+int _win_main(void*, void*, char*, int) {
+  // The device comes from the linked device library, unless a test has set one.
+  if (!kit::device()) {
+    kit::Device* d = kit::makeDefaultDevice();
+    if (d && kit::device() != d) kit::setDevice(d);
+  }
+  WSGIappDev()->runInitHandlers();
+  // The initialisation pass: every object created so far, in creation order.
+  const std::vector<WSCbase*> created = WSCbase::all();
+  for (WSCbase* w : created)
+    if (std::find(WSCbase::all().begin(), WSCbase::all().end(), w) != WSCbase::all().end())
+      w->execProcedure(WSEV_INITIALIZE);
+  if (kit::Device* d = kit::device()) d->run();
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/text.h"
@@ -37,7 +38,8 @@ class WSCprocedure {
 };
 
 // Enters a function into the function list under a name for its lifetime;
-// an existing entry of that name takes the new function.
+// an existing entry of that name takes the new function. The destructor
+// removes the entry unless a later registration has taken it over.
 class WSCfunctionRegister {
  public:
   WSCfunctionRegister(const char* name, void* function);
@@ -47,6 +49,7 @@ class WSCfunctionRegister {
 
  private:
   std::string name_;
+  void* fn_;
 };
 
 class WSCfunctionList {
@@ -58,6 +61,7 @@ class WSCfunctionList {
 class WSCbase {
  public:
   WSCbase(WSCbase* parent, const char* instance_name);
+  // Deletes no child: the children are left without a parent.
   virtual ~WSCbase();
   WSCbase(const WSCbase&) = delete;
   WSCbase& operator=(const WSCbase&) = delete;
@@ -91,6 +95,9 @@ class WSCbase {
   // every ancestor are 1.
   virtual bool isShown() const;
   bool isSensitive() const;
+  // Whether this widget lets the given direct child be shown (a tab form
+  // shows only the children of its selected page).
+  virtual bool showsChild(const WSCbase* /*child*/) const { return true; }
 
   WSCbase* getParent() const { return parent_; }
   const std::vector<WSCbase*>& getChildren() const { return children_; }
@@ -106,6 +113,10 @@ class WSCbase {
   // Slot for the device's own data (the FLTK widget, say).
   void* device_data = nullptr;
 
+  // Tells the current device about this widget (Device::created), once per
+  // device; initialize() and the first property change do it by themselves.
+  void announce();
+
  protected:
   // Class behaviour of a property about to be set: may adjust the value
   // (cut a text, clamp a number). Return false to refuse the set.
@@ -114,6 +125,12 @@ class WSCbase {
   virtual void propertyChanged(const std::string& name);
   // Stores without filters or notifications (for class defaults).
   void storeDefault(const char* name, const WSCvariant& value);
+  // The class defaults, base class first (a later entry of the same name
+  // wins); what getProperty gives for a property never set.
+  using Defaults = std::vector<std::pair<std::string, WSCvariant>>;
+  virtual void classDefaults(Defaults& out) const;
+  // Stores a value as it is and tells the device, with no other effect.
+  void storeAndNotify(const char* name, const WSCvariant& value);
 
  private:
   WSCbase* parent_;
@@ -121,4 +138,5 @@ class WSCbase {
   std::vector<WSCbase*> children_;
   std::map<std::string, WSCvariant> props_;
   std::vector<WSCprocedure> procs_;
+  unsigned long announced_to_ = 0;  // generation of the device told of this widget
 };

@@ -11,9 +11,13 @@ namespace kit {
 class Device {
  public:
   virtual ~Device() = default;
-  // A widget was created / one of its properties changed (redraw it).
+  // A widget was created / one of its properties changed (redraw it). A
+  // change of "vis", "det" or a tab form's "value" may change the effective
+  // state (WSCbase::isShown, isSensitive) of the whole subtree.
   virtual void created(WSCbase*) {}
   virtual void changed(WSCbase*, const char* /*property*/) {}
+  // A widget is being destroyed (its destructor runs; the derived part is gone).
+  virtual void destroyed(WSCbase*) {}
   // A message box; waits until it is closed, serving every window; returns
   // IDOK, IDYES or IDNO.
   virtual int messageBox(const char* text, const char* caption, unsigned flags) = 0;
@@ -31,6 +35,8 @@ class Device {
 // and a dialog cannot be shown).
 Device* device();
 void setDevice(Device*);
+// Counts the calls of setDevice: a widget is announced once per generation.
+unsigned long deviceGeneration();
 // Made by WSGFdeviceInitialize's factory: the one device library linked in
 // (kit_fltk or kit_script) defines it.
 Device* makeDefaultDevice();

@@ -36,7 +36,9 @@ class WSCstring {
 // its decimal form, a text read as a number gives what atoi gives.
 class WSCvariant {
  public:
-  WSCvariant() = default;
+  // An empty variant: what a property never set and without a default gives
+  // (reads as "" and 0).
+  WSCvariant() : empty_(true) {}
   WSCvariant(const char* s) : is_text_(true), text_(s ? s : "") {}
   WSCvariant(const WSCstring& s) : is_text_(true), text_(s.str()) {}
   WSCvariant(const std::string& s) : is_text_(true), text_(s) {}
@@ -52,6 +54,7 @@ class WSCvariant {
   WSCvariant(bool v) : num_(v ? 1 : 0) {}
 
   bool isText() const { return is_text_; }
+  bool isEmpty() const { return empty_; }
   WSCstring getString() const;
   long long getNumber() const;
 
@@ -69,6 +72,7 @@ class WSCvariant {
   friend bool operator==(const WSCvariant& a, const WSCvariant& b);
 
  private:
+  bool empty_ = false;
   bool is_text_ = false;
   long long num_ = 0;
   std::string text_;

@@ -27,6 +27,7 @@ class WSCmainWindow : public WSCbase {
   void userClose();  // the close box
  protected:
   void propertyChanged(const std::string& name) override;
+  void classDefaults(Defaults& out) const override;
 };
 
 class WSCmenuArea : public WSCbase {
@@ -53,8 +54,13 @@ class WSCindexForm : public WSCbase {
   const char* getClassName() const override { return "WSCindexForm"; }
   long tabCount() const;
   void userSelectTab(long index);
+  // Shows the children of the selected page only.
+  bool showsChild(const WSCbase* child) const override;
  protected:
   bool filterProperty(const std::string& name, WSCvariant& value) override;
+  // Selecting a page sets vis 1 on its children (they start hidden).
+  void propertyChanged(const std::string& name) override;
+  void classDefaults(Defaults& out) const override;
 };
 
 class WSCtform : public WSCbase {
@@ -77,6 +83,7 @@ class WSCvifield : public WSCbase {
  protected:
   bool filterProperty(const std::string& name, WSCvariant& value) override;
   void propertyChanged(const std::string& name) override;
+  void classDefaults(Defaults& out) const override;
 };
 
 class WSCvlabel : public WSCbase {
@@ -84,6 +91,8 @@ class WSCvlabel : public WSCbase {
   using WSCbase::WSCbase;
   const char* getClassName() const override { return "WSCvlabel"; }
   void initialize() override;
+ protected:
+  void classDefaults(Defaults& out) const override;
 };
 
 class WSCvbtn : public WSCbase {
@@ -103,6 +112,8 @@ class WSCradioGroup : public WSCbase {
   std::vector<WSCmenuItem> items() const;
   void userMousePress(unsigned long item);  // 1-based
   void userKeySelect(unsigned long item);   // 1-based, runs nothing
+ protected:
+  void classDefaults(Defaults& out) const override;
 };
 
 // Dialogs: popup() shows the dialog and returns when it is hidden again,
@@ -114,8 +125,12 @@ class WSCbaseDialog : public WSCbase {
   long popup();
   // The user closes the dialog with this result (hides it).
   void userClose(long result);
+  // A dialog is a window of its own: shown while its own vis is 1.
+  bool isShown() const override;
  protected:
   long result_ = 0;
+ private:
+  bool waiting_ = false;  // inside popup()
 };
 
 // File and folder dialog (selectDir 1). Keeps the folder it showed between
@@ -131,13 +146,15 @@ class WSCfileSelect : public WSCbaseDialog {
   char* getFileName();
   // The folder the dialog shows (the dirName property).
   WSCstring folder() const;
-  // The user confirms: the folder shown and (file dialog) the chosen name.
+  // The user confirms: the folder shown (null: unchanged) and (file dialog)
+  // the chosen name; a file dialog without a name stays open.
   void userConfirm(const char* folder, const char* file_name);
   // The user navigated to another folder (kept also after Cancel).
   void userNavigate(const char* folder);
   bool selectsFolder() const;
  protected:
   bool filterProperty(const std::string& name, WSCvariant& value) override;
+  void classDefaults(Defaults& out) const override;
  private:
   std::string file_name_;
   std::string result_text_;
@@ -153,6 +170,8 @@ class WSCworkingDialog : public WSCbaseDialog {
   void setValue(unsigned short value);
   unsigned short getValue() const { return value_; }
   void userCancel() { setVisible(false); }
+ protected:
+  void classDefaults(Defaults& out) const override;
  private:
   unsigned short value_ = 0;
 };
