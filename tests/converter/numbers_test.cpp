@@ -1,0 +1,269 @@
+// Tests of the converter's number texts against the C library's own
+// atof and snprintf, which only this test calls.
+#include "converter/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kScale = 50;  // the sanitizer build checks far fewer values
+#else
+constexpr uint64_t kScale = 1;
+#endif
+
+std::string f6(double v) {
+  char buf[400];
+  char* end = conv::format_f6(v, buf);
+  return std::string(buf, end);
+}
+
+std::string hex(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a (bits %016llx)", v, static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
+  return buf;
+}
+
+// Compares format_f6 with snprintf("%f") on `count` values from `next`;
+// reports the first few differences.
+void expect_like_printf(uint64_t count, const std::function<double()>& next) {
+  char ours[400], theirs[400];
+  int failures = 0;
+  for (uint64_t i = 0; i < count && failures < 5; ++i) {
+    const double v = next();
+    const size_t n = static_cast<size_t>(conv::format_f6(v, ours) - ours);
+    const int m = std::snprintf(theirs, sizeof theirs, "%f", v);
+    if (n != static_cast<size_t>(m) || std::memcmp(ours, theirs, n) != 0) {
+      ADD_FAILURE() << hex(v) << ": ours " << std::string(ours, n) << ", printf " << theirs;
+      ++failures;
+    }
+  }
+}
+
+TEST(FormatF6, Table) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {
+      {392.65, "392.650000"},
+      {0.0, "0.000000"},
+      {-0.0, "-0.000000"},
+      {-1e-9, "-0.000000"},
+      {1.0, "1.000000"},
+      {-1.5, "-1.500000"},
+      {0.1, "0.100000"},
+      {1e-6, "0.000001"},
+      {4e-7, "0.000000"},
+      {6e-7, "0.000001"},
+      {0.0000005, "0.000000"},   // the double lies just below the tie
+      {0.0078125, "0.007812"},   // 1/128: an exact tie, to the even 2
+      {0.0234375, "0.023438"},   // 3/128: an exact tie, to the even 8
+      {0.99999949, "0.999999"},  // just below the carry
+      {0.9999995, "1.000000"},   // the double lies just above the tie: a carry
+      {123456789.125, "123456789.125000"},
+      {-2147483648.0, "-2147483648.000000"},
+      {9007199254740993.0, "9007199254740992.000000"},
+      {1e16, "10000000000000000.000000"},
+      {1e22, "10000000000000000000000.000000"},
+      {1e23, "99999999999999991611392.000000"},
+      {std::ldexp(1.0, 64), "18446744073709551616.000000"},
+      {std::numeric_limits<double>::denorm_min(), "0.000000"},
+      {-std::numeric_limits<double>::denorm_min(), "-0.000000"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(f6(c.v), c.text) << hex(c.v);
+}
+
+TEST(FormatF6, LargestMagnitudesArePrintedInFull) {
+  const std::string max = f6(DBL_MAX);
+  EXPECT_EQ(max.size(), 309u + 7u);
+  EXPECT_EQ(max.substr(0, 17), "17976931348623157");
+  EXPECT_EQ(max.substr(max.size() - 7), ".000000");
+  EXPECT_EQ(f6(-DBL_MAX), "-" + max);
+}
+
+TEST(FormatF6, LikePrintfOnRandomBitPatterns) {
+  std::mt19937_64 rng(1);
+  expect_like_printf(2'000'000 / kScale, [&] { return std::bit_cast<double>(rng()); });
+}
+
+TEST(FormatF6, LikePrintfOnValuesOfDrawings) {
+  std::mt19937_64 rng(2);
+  std::uniform_real_distribution<double> exponent(-7.0, 16.0);
+  expect_like_printf(8'000'000 / kScale, [&] {
+    const double v = std::pow(10.0, exponent(rng));
+    return rng() & 1 ? -v : v;
+  });
+}
+
+TEST(FormatF6, LikePrintfOnDecimalAndBinaryFractions) {
+  std::mt19937_64 rng(3);
+  expect_like_printf(5'000'000 / kScale, [&] {
+    const uint64_t r = rng();
+    const double k = static_cast<double>(rng() >> (11 + r % 40));
+    const double v = (r >> 8) & 1 ? k / std::pow(10.0, static_cast<double>((r >> 16) % 13))
+                                   : std::ldexp(k, -static_cast<int>((r >> 16) % 90));
+    return (r >> 9) & 1 ? -v : v;
+  });
+}
+
+// Exact ties at the seventh decimal (the doubles whose value times 10^6 ends
+// in exactly .5 are the odd multiples of 1/128), the doubles nearest to other
+// ties and to a carry, and their neighbours.
+TEST(FormatF6, LikePrintfAtRoundingBoundaries) {
+  std::mt19937_64 rng(4);
+  expect_like_printf(5'000'000 / kScale, [&] {
+    const uint64_t r = rng();
+    double v;
+    switch (r % 4) {
+      case 0:  // k / 2^7: the seventh decimal is exactly 5 when k is odd
+        v = std::ldexp(static_cast<double>((rng() >> 20) | 1), -7);
+        break;
+      case 1:  // nearest double to a tie (k + 0.5) / 10^6
+        v = (static_cast<double>(rng() >> 24) + 0.5) / 1e6;
+        break;
+      case 2:  // nearest double to an odd multiple of 5e-7, up to 1e9
+        v = static_cast<double>((rng() >> 34) * 2 + 1) * 5e-7;
+        break;
+      default:  // just under a carry: 0.9999995, 99.9999995, ...
+        v = std::pow(10.0, static_cast<double>((r >> 8) % 10)) - 5e-7;
+        break;
+    }
+    const int steps = static_cast<int>((r >> 16) % 7) - 3;  // -3..3 ulps away
+    for (int s = 0; s < std::abs(steps); ++s) v = std::nextafter(v, steps < 0 ? 0.0 : HUGE_VAL);
+    return (r >> 12) & 1 ? -v : v;
+  });
+}
+
+TEST(FormatF6, LikePrintfOnPowersOfTwoAndExtremes) {
+  std::vector<double> values;
+  for (int e = -1074; e <= 1023; ++e) {
+    const double p = std::ldexp(1.0, e);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL)});
+  }
+  values.insert(values.end(), {DBL_MAX, DBL_MIN, std::nextafter(DBL_MIN, 0.0), std::numeric_limits<double>::denorm_min()});
+  for (uint64_t sub = 1; sub < (uint64_t{1} << 52); sub = sub * 3 + 1) values.push_back(std::bit_cast<double>(sub));
+  size_t i = 0;
+  expect_like_printf(2 * values.size(), [&] {
+    const double v = values[i / 2];
+    return i++ % 2 ? -v : v;
+  });
+}
+
+TEST(FormatInt, Table) {
+  const struct {
+    int v;
+    const char* text;
+  } cases[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {256, "256"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+  for (const auto& c : cases) {
+    char buf[12];
+    EXPECT_EQ(std::string(buf, conv::format_int(c.v, buf)), c.text);
+  }
+}
+
+double parse(const std::string& text) { return conv::parse_number(text.data(), text.size()); }
+
+// Compares bit patterns, so that -0 and +0 differ.
+void expect_like_atof(const std::string& text, int& failures) {
+  const double ours = parse(text);
+  const double theirs = std::atof(text.c_str());
+  if (std::bit_cast<uint64_t>(ours) != std::bit_cast<uint64_t>(theirs) && ++failures <= 5)
+    ADD_FAILURE() << '"' << text << "\": ours " << hex(ours) << ", atof " << hex(theirs);
+}
+
+TEST(ParseNumber, Table) {
+  const struct {
+    const char* text;
+    double v;
+  } cases[] = {
+      {"", 0.0},       {"-", 0.0},       {".", 0.0},      {"-.", 0.0},        {"--1", 0.0},   {".-1", 0.0},
+      {"0", 0.0},      {"-0", -0.0},     {"-0.0", -0.0},  {"-.0", -0.0},      {"1", 1.0},     {"1.", 1.0},
+      {".5", 0.5},     {"-.5", -0.5},    {"1-2", 1.0},    {"1.2.3", 1.2},     {"12.5-", 12.5}, {"-500", -500.0},
+      {"0.1", 0.1},    {"123.456", 123.456}, {"9999999999999999", 1e16},
+  };
+  for (const auto& c : cases) {
+    const double v = parse(c.text);
+    EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(c.v)) << '"' << c.text << "\" gave " << hex(v);
+  }
+}
+
+TEST(ParseNumber, StopsAtTheGivenLength) {
+  EXPECT_EQ(conv::parse_number("12345", 2), 12.0);
+  EXPECT_EQ(conv::parse_number("-7", 1), 0.0);
+  EXPECT_EQ(conv::parse_number(nullptr, 0), 0.0);
+}
+
+TEST(ParseNumber, LikeAtofOnEveryShortText) {
+  static const char alphabet[] = "0123456789-.";
+  int failures = 0;
+  std::string text;
+  const size_t max_len = kScale == 1 ? 7 : 5;
+  for (size_t len = 0; len <= max_len; ++len) {
+    uint64_t total = 1;
+    for (size_t i = 0; i < len; ++i) total *= 12;
+    text.assign(len, '0');
+    for (uint64_t code = 0; code < total; ++code) {
+      uint64_t c = code;
+      for (size_t i = 0; i < len; ++i, c /= 12) text[i] = alphabet[c % 12];
+      expect_like_atof(text, failures);
+    }
+  }
+}
+
+TEST(ParseNumber, LikeAtofOnLongerTexts) {
+  std::mt19937_64 rng(5);
+  int failures = 0;
+  std::string text;
+  for (uint64_t i = 0; i < 4'000'000 / kScale; ++i) {
+    const uint64_t r = rng();
+    const size_t len = 7 + r % 10;  // 7..16 bytes
+    text.clear();
+    if ((r >> 4) % 3 == 0) {
+      // any bytes of the alphabet
+      for (size_t k = 0; k < len; ++k) text += "0123456789-."[rng() % 12];
+    } else {
+      // the shape that matters: an optional "-", digits, at most one ".", digits
+      if ((r >> 6) & 1) text += '-';
+      const size_t point = (r >> 8) % (len + 2);
+      while (text.size() < len) {
+        if (text.size() == point) text += '.';
+        else text += static_cast<char>('0' + rng() % 10);
+      }
+    }
+    expect_like_atof(text, failures);
+  }
+}
+
+// Digit strings far longer than a word can be: overflow, underflow and the
+// rounding of many digits, as strtod does them.
+TEST(ParseNumber, LikeAtofOnVeryLongTexts) {
+  int failures = 0;
+  const std::string nines(400, '9'), zeros(400, '0');
+  const std::string texts[] = {
+      nines, "-" + nines, "0." + zeros + "1", "-0." + zeros + "1",
+      "0." + std::string(323, '0') + "4940656458412465",  // the smallest subnormal
+      "0." + std::string(323, '0') + "2470328229206232",  // about half of it
+      "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179775872070963302864166928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700698555713669596228429148198608349364752927190741684443655107043427115596995080930428801779041744977920",  // beyond DBL_MAX
+      "9007199254740993", "9007199254740993." + std::string(300, '0') + "1",
+  };
+  for (const std::string& text : texts)
+    expect_like_atof(text, failures);
+}
+
+}  // namespace
