@@ -1,0 +1,298 @@
+// The file and folder dialog: a window of our own listing the folder the
+// model names (its dirName; the working directory when that is no folder on
+// disk) with ".." and its subfolders, and the files matching maskFileName.
+// Navigation, OK and Cancel are told to the model, which closes the dialog.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "kit/fltk/look.h"
+#include "kit/fltk/top_window.h"
+#include "kit/fltk/views.h"
+#include "kit/widgets.h"
+
+namespace kit::fltk {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+std::string lowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The suffixes of a mask: "nc,ncd" gives "nc" and "ncd"; "not all" none.
+std::vector<std::string> maskSuffixes(const std::string& mask) {
+  std::vector<std::string> out;
+  if (mask == "not all") return out;
+  size_t start = 0;
+  while (start <= mask.size()) {
+    size_t end = mask.find(',', start);
+    if (end == std::string::npos) end = mask.size();
+    std::string s = mask.substr(start, end - start);
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    if (!s.empty()) out.push_back(lowerAscii(s));
+    start = end + 1;
+  }
+  return out;
+}
+
+bool matches(const std::string& name, const std::vector<std::string>& suffixes) {
+  std::string lower = lowerAscii(name);
+  for (const auto& s : suffixes) {
+    std::string tail = "." + s;
+    if (lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0)
+      return true;
+  }
+  return false;
+}
+
+struct Entry {
+  std::string name;  // UTF-8, as on disk
+  bool folder;
+};
+
+class FileDialogView : public TopWindow, public View {
+ public:
+  explicit FileDialogView(WSCfileSelect* m) : TopWindow(0, 0, 370, 360), View(m) {
+    folder_box_ = new Fl_Output(0, 0, 10, 10);
+    folder_box_->clear_visible_focus();
+    list_ = new Fl_Hold_Browser(0, 0, 10, 10);
+    list_->format_char(0);
+    list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED | FL_WHEN_ENTER_KEY);
+    list_->callback(&FileDialogView::listActed, this);
+    name_label_ = new Fl_Box(0, 0, 10, 10, "ファイル名:");
+    name_label_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    name_ = new Fl_Input(0, 0, 10, 10);
+    ok_ = new Fl_Button(0, 0, 10, 10, "OK");
+    ok_->callback(&FileDialogView::okPressed, this);
+    cancel_ = new Fl_Button(0, 0, 10, 10, "キャンセル");
+    cancel_->callback(&FileDialogView::cancelled, this);
+    for (Fl_Widget* w : {static_cast<Fl_Widget*>(folder_box_), static_cast<Fl_Widget*>(list_),
+                         static_cast<Fl_Widget*>(name_label_), static_cast<Fl_Widget*>(name_),
+                         static_cast<Fl_Widget*>(ok_), static_cast<Fl_Widget*>(cancel_)}) {
+      w->labelfont(uiFont());
+      w->labelsize(uiFontSize());
+    }
+    folder_box_->textfont(uiFont());
+    folder_box_->textsize(uiFontSize());
+    list_->textfont(uiFont());
+    list_->textsize(uiFontSize());
+    name_->textfont(uiFont());
+    name_->textsize(uiFontSize());
+    end();
+    Fl_Group::current(nullptr);
+    callback(&FileDialogView::cancelled, this);  // Esc and the close box
+  }
+  ~FileDialogView() override { Fl::remove_timeout(&FileDialogView::enterPending, this); }
+
+  Fl_Widget* widget() override { return this; }
+  Fl_Window* window() override { return this; }
+
+  void sync(const std::string& p) override {
+    if (!model_) return;
+    auto* m = static_cast<WSCfileSelect*>(model_);
+    if (p.empty() || p == "titleString")
+      copy_label(labelText(toUtf8(m->getProperty("titleString").getString().str()), false).c_str());
+    if (p.empty() || p == "selectDir") layout();
+    // Shown anew: the model's folder, its listing and an empty name.
+    if (p.empty() || (p == "dirName" && !shown())) {
+      name_->value("");
+      showFolder(startFolder(), false);
+    }
+  }
+  void resize(int x, int y, int w, int h) override {
+    TopWindow::resize(x, y, w, h);
+    layout();
+  }
+  int handle(int event) override {
+    // Enter anywhere but in the list (which has its own Enter) is OK.
+    if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+      confirm();
+      return 1;
+    }
+    return TopWindow::handle(event);
+  }
+
+ private:
+  Fl_Output* folder_box_;
+  Fl_Hold_Browser* list_;
+  Fl_Box* name_label_;
+  Fl_Input* name_;
+  Fl_Button* ok_;
+  Fl_Button* cancel_;
+  fs::path folder_;             // the folder shown, absolute
+  std::vector<Entry> entries_;  // line i + 1 of the list
+  fs::path pending_;            // a folder to enter once the list's event is over
+
+  bool picksFolder() const { return model_ && static_cast<WSCfileSelect*>(model_)->selectsFolder(); }
+
+  void layout() {
+    const int m = 10, bh = 28, row = lineHeight() + 10;
+    bool files = !picksFolder();
+    folder_box_->resize(m, m, w() - 2 * m, row);
+    int buttons_y = h() - m - bh;
+    int name_y = buttons_y - 10 - row;
+    int list_top = m + row + 6, list_bottom = files ? name_y - 8 : buttons_y - 10;
+    list_->resize(m, list_top, w() - 2 * m, std::max(list_bottom - list_top, 20));
+    name_label_->resize(m, name_y, 80, row);
+    name_->resize(m + 80, name_y, w() - 2 * m - 80, row);
+    if (files) {
+      name_label_->show();
+      name_->show();
+    } else {
+      name_label_->hide();
+      name_->hide();
+    }
+    cancel_->resize(w() - m - 100, buttons_y, 100, bh);
+    ok_->resize(cancel_->x() - 8 - 100, buttons_y, 100, bh);
+  }
+
+  // The model's folder when it is one on disk, else the working directory.
+  fs::path startFolder() const {
+    std::string dir = toUtf8(static_cast<WSCfileSelect*>(model_)->folder().str());
+    std::error_code ec;
+    fs::path p = dir.empty() ? fs::path() : fs::path(dir);
+    if (p.empty() || !isFolder(p)) p = fs::current_path(ec);
+    return p;
+  }
+
+  // A folder of the dialog always has a Shift-JIS form (the model's paths are
+  // Shift-JIS); one without falls back to the nearest parent that has one.
+  static fs::path normal(fs::path p) {
+    std::error_code ec;
+    p = fs::absolute(p, ec).lexically_normal();
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    p = s;
+    while (!toSjis(p.string()) && p.has_parent_path() && p.parent_path() != p) p = p.parent_path();
+    return p;
+  }
+
+  void showFolder(const fs::path& folder, bool navigated) {
+    folder_ = normal(folder);
+    folder_box_->value(folder_.string().c_str());
+    entries_.clear();
+    std::vector<Entry> folders, files;
+    auto suffixes = picksFolder() ? std::vector<std::string>{}
+                                  : maskSuffixes(static_cast<WSCfileSelect*>(model_)->getProperty("maskFileName")
+                                                     .getString()
+                                                     .str());
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.empty() || name[0] == '.' || !toSjis(name)) continue;
+      if (isFolder(it->path()))
+        folders.push_back({name, true});
+      else if (matches(name, suffixes))
+        files.push_back({name, false});
+    }
+    auto by_name = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+    std::sort(folders.begin(), folders.end(), by_name);
+    std::sort(files.begin(), files.end(), by_name);
+    if (folder_.has_parent_path() && folder_.parent_path() != folder_) entries_.push_back({"..", true});
+    entries_.insert(entries_.end(), folders.begin(), folders.end());
+    entries_.insert(entries_.end(), files.begin(), files.end());
+    list_->clear();
+    for (const auto& e : entries_) list_->add(e.folder ? (e.name + "/").c_str() : e.name.c_str());
+    if (navigated && model_) {
+      if (auto sjis = toSjis(folder_.string())) static_cast<WSCfileSelect*>(model_)->userNavigate(sjis->c_str());
+    }
+  }
+
+  const Entry* selected() const {
+    int line = list_->value();
+    return line >= 1 && line <= static_cast<int>(entries_.size()) ? &entries_[static_cast<size_t>(line - 1)]
+                                                                   : nullptr;
+  }
+
+  // Enters a folder after the list has finished with the event that asked
+  // for it (the list is rebuilt).
+  void enterLater(const fs::path& folder) {
+    pending_ = folder;
+    Fl::remove_timeout(&FileDialogView::enterPending, this);
+    Fl::add_timeout(0.0, &FileDialogView::enterPending, this);
+  }
+  static void enterPending(void* self) {
+    auto* view = static_cast<FileDialogView*>(self);
+    if (view->model_ && view->shown()) view->showFolder(view->pending_, true);
+  }
+
+  void activateEntry(const Entry& e) {
+    if (e.folder) {
+      enterLater(e.name == ".." ? folder_.parent_path() : folder_ / e.name);
+    } else {
+      name_->value(e.name.c_str());
+      confirm();
+    }
+  }
+
+  // OK: a folder dialog confirms the folder shown; a file dialog the name
+  // typed or picked (a name of a folder there enters it instead).
+  void confirm() {
+    auto* m = static_cast<WSCfileSelect*>(model_);
+    if (!m) return;
+    auto folder = toSjis(folder_.string());
+    if (!folder) return;
+    if (picksFolder()) {
+      m->userConfirm(folder->c_str(), "");
+    } else {
+      std::string name = name_->value();
+      if (name.empty()) return;
+      if (isFolder(folder_ / name)) {
+        name_->value("");
+        enterLater(folder_ / name);
+        return;
+      }
+      auto sjis = toSjis(name);
+      if (!sjis) return;
+      m->userConfirm(folder->c_str(), sjis->c_str());
+    }
+    if (model_ && m->isShown()) m->userClose(1);
+  }
+
+  static void listActed(Fl_Widget*, void* self) {
+    auto* view = static_cast<FileDialogView*>(self);
+    const Entry* e = view->selected();
+    bool enter = Fl::event() == FL_KEYBOARD &&
+                 (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
+    bool double_click = (Fl::event() == FL_PUSH || Fl::event() == FL_RELEASE) && Fl::event_clicks() > 0;
+    if (!e) {
+      if (enter) view->confirm();
+      return;
+    }
+    if (enter || double_click) {
+      Fl::event_clicks(0);
+      view->activateEntry(*e);
+    } else if (!e->folder) {
+      view->name_->value(e->name.c_str());
+    }
+  }
+  static void okPressed(Fl_Widget*, void* self) { static_cast<FileDialogView*>(self)->confirm(); }
+  static void cancelled(Fl_Widget*, void* self) {
+    auto* view = static_cast<FileDialogView*>(self);
+    if (view->model_) static_cast<WSCfileSelect*>(view->model_)->userClose(0);
+  }
+};
+
+}  // namespace
+
+View* makeFileDialog(WSCfileSelect* model) { return new FileDialogView(model); }
+
+}  // namespace kit::fltk

@@ -1,0 +1,67 @@
+// The FLTK objects that show the model's widgets, one view per widget, kept in
+// WSCbase::device_data. A view draws what its model holds and hands the
+// user's acts to the model's user* methods; it never runs a procedure itself.
+#pragma once
+#include <string>
+
+class WSCbase;
+class WSCfileSelect;
+class WSCworkingDialog;
+class Fl_Group;
+class Fl_Widget;
+class Fl_Window;
+
+namespace kit::fltk {
+
+class View {
+ public:
+  explicit View(WSCbase* model) : model_(model) {}
+  virtual ~View() = default;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // The model, or null once it has been destroyed.
+  WSCbase* model() const { return model_; }
+  void detach() { model_ = nullptr; }
+
+  virtual Fl_Widget* widget() = 0;
+  // Where the views of the model's children go (null: no children shown).
+  virtual Fl_Group* childGroup() { return nullptr; }
+  // A window of its own (main window, dialogs): null for a widget inside one.
+  virtual Fl_Window* window() { return nullptr; }
+  // Shows one property of the model again; "" shows them all. Place, vis and
+  // det are the device's (place(), below).
+  virtual void sync(const std::string& property) = 0;
+
+ protected:
+  WSCbase* model_;
+};
+
+View* viewOf(const WSCbase* model);
+
+// True for a widget shown as a window of its own.
+bool isWindow(const WSCbase* model);
+
+// Makes the view of a widget: a window for a main window or a dialog,
+// otherwise a widget added to the parent's group. Null when the widget is
+// not a window and there is no group to put it in.
+View* makeView(WSCbase* model, Fl_Group* parent);
+View* makeWorkingDialog(WSCworkingDialog* model);
+View* makeFileDialog(WSCfileSelect* model);
+
+// Puts a view where its model's x, y, width, height and anchors say: inside
+// its parent's group, or on the screen for a window.
+void place(WSCbase* model);
+// Places the views of every child of the model (after the group resized).
+void placeChildren(WSCbase* model);
+
+// Gives a shown window the keyboard focus, as Windows activates a new
+// window; with no window manager nobody else would.
+void giveFocus(Fl_Window* window);
+
+}  // namespace kit::fltk
+
+namespace kit::fltk {
+// Gives the keyboard focus back to the main window (after a box or a dialog).
+void focusMainWindow();
+}  // namespace kit::fltk
