@@ -1,6 +1,5 @@
-// Application start-up: the init-handler queue, the default encoding, the
-// font and cursor tables and the main routine. Knows the device only
-// through kit/device.h; which device is made is the linked device's choice.
+// Application start-up: init handlers, encoding, font and cursor tables, the
+// main routine. Which device is made is the linked device library's choice.
 #include "kit/app.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
-// The widget model's core: property storage with class defaults, the
-// det/vis rules, procedure bindings and the function list. Draws nothing:
-// every change is reported to the current device, if there is one.
+// The widget model's core: properties with class defaults, det/vis, procedures
+// and the function list. Draws nothing: changes go to the current device.
 #include "kit/base.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
-// The widget classes' own rules: menu items, the tab form's pages, the
-// field's length and overwrite rules, the radio group, the dialogs and the
-// main window's exit. Knows the device only through kit/device.h.
+// The widget classes' own rules: menus, tab pages, field texts, radio group,
+// dialogs, the main window's exit. Knows the device only through kit/device.h.
 #include "kit/widgets.h"
 
 #include <algorithm>

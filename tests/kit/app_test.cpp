@@ -1,6 +1,5 @@
-// Tests of the kit's start-up: init-handler queue, _win_main's order with
-// the default device, and the font and cursor tables. Its own binary: the
-// application device starts only once per process.
+// Tests of the kit's start-up (init handlers, _win_main's order, font and
+// cursor tables); a binary of its own, as start-up runs once per process.
 #include <gtest/gtest.h>
 
 #include <string>

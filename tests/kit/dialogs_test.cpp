@@ -1,6 +1,5 @@
-// Tests of the waits that go through the device: dialog popups and their
-// results, the file dialog's path forms, the working dialog's progress and
-// cancel, and message boxes, all played by the script device.
+// Tests of the waits that go through the device (dialog results, file dialog
+// paths, progress and cancel, message boxes), played by the script device.
 #include <gtest/gtest.h>
 
 #include <string>
