@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "converter/trans.h"
 #include "kit/kit.h"
 
 // Event procedures of the shell, each in a source file of its own name.
@@ -18,8 +19,6 @@ void ohelp(WSCbase*);
 void ver(WSCbase*);
 void lice(WSCbase*);
 void dodxexit(WSCbase*);
-// The conversion command (converter/trans.cpp).
-void trans(WSCbase*);
 
 // Builds the 41 widgets of the main window, shows it and returns it.
 WSCbase* _create_win_newwin000();

@@ -129,6 +129,22 @@ TEST_F(ShellTest, ReaderFromTheButtonSetsTheSaveFolderInEveryMode) {
   EXPECT_TRUE(ui_unlocked());
 }
 
+TEST_F(ShellTest, TheShippedDefaultIniSetsEveryField) {
+  std::filesystem::copy_file(CORVELANE_DEFAULT_INI, "default.ini");
+  const std::string bytes = read_file("default.ini");
+  EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1) << "CR LF line ends";
+  readini(nullptr);
+  const std::pair<WSCvifield*, std::string> expected[] = {
+      {newvifi_018, "./"}, {newvifi_019, "./"}, {newvifi_007, "./"},
+      {newvifi_001, "1"},  {newvifi_008, "2"},  {newvifi_009, "3"},  {newvifi_010, "4"},
+      {newvifi_025, "1"},  {newvifi_026, "7"},  {newvifi_027, "3"},  {newvifi_028, "5"},
+      {newvifi_029, pad20("DASHED")},     {newvifi_030, pad20("CONTINUOUS")},
+      {newvifi_031, pad20("CONTINUOUS")}, {newvifi_032, pad20("CONTINUOUS")},
+  };
+  for (const auto& [field, text] : expected) EXPECT_EQ(text_of(field), text) << field->getInstanceName();
+  EXPECT_TRUE(dev.boxes.empty());
+}
+
 // --- writer ---
 
 void set_saved_fields(const std::string& nc, const std::string& dxf) {
