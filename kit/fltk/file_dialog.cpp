@@ -117,6 +117,8 @@ class FileDialogView : public TopWindow, public View {
       showFolder(startFolder(), false);
     }
   }
+  // The keys go to the name of a file, or to the list of folders.
+  void justShown() override { Fl::focus(picksFolder() ? static_cast<Fl_Widget*>(list_) : name_); }
   void resize(int x, int y, int w, int h) override {
     TopWindow::resize(x, y, w, h);
     layout();

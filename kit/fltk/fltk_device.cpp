@@ -56,6 +56,8 @@ void applyShown(WSCbase* m) {
       fltk::place(m);
       v->sync("");
       win->show();
+      fltk::giveFocus(win);
+      v->justShown();
     } else if (!on && win->shown()) {
       win->hide();
     }
@@ -160,8 +162,9 @@ void FltkDevice::progress(WSCworkingDialog* dialog) {
 void FltkDevice::run() { Fl::run(); }
 
 Device* makeDefaultDevice() {
-  static FltkDevice device;
-  return &device;
+  // Never destroyed: widgets may still reach the device while the process exits.
+  static auto* device = new FltkDevice;
+  return device;
 }
 
 }  // namespace kit

@@ -130,6 +130,7 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   box->copy_label(labelText(toUtf8(caption), false).c_str());
   box->position((Fl::w() - w) / 2, (Fl::h() - h) / 2);
   box->show();
+  giveFocus(box);
   first->take_focus();
   while (box->shown()) Fl::wait();
   int result = box->result;

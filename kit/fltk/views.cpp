@@ -369,7 +369,7 @@ class FieldView : public Fl_Input, public View {
   Fl_Widget* widget() override { return this; }
   void sync(const std::string& p) override {
     if (!model_) return;
-    if (p.empty() || p == "labelString") showText();
+    if (p.empty() || p == "labelString") showText(editing_);
     if (p.empty() || p == "emboss" || p == "shadowType") {
       box(num(model_, "shadowType") == -1 ? FL_FLAT_BOX
           : num(model_, "emboss") == 1    ? FL_DOWN_BOX
@@ -386,17 +386,26 @@ class FieldView : public Fl_Input, public View {
   }
 
  private:
+  bool editing_ = false;  // inside the model's userEdit
+
   static void edited(Fl_Widget* w, void*) {
     auto* self = static_cast<FieldView*>(w);
     if (!self->model_) return;
-    if (auto sjis = toSjis(self->value())) static_cast<WSCvifield*>(self->model_)->userEdit(sjis->c_str());
-    if (self->model_) self->showText();
+    if (auto sjis = toSjis(self->value())) {
+      self->editing_ = true;
+      static_cast<WSCvifield*>(self->model_)->userEdit(sjis->c_str());
+      self->editing_ = false;
+    }
+    if (self->model_) self->showText(true);
   }
-  void showText() {
+  // After the user's own edit the cursor stays where it was; a text set by
+  // the program puts it at the end.
+  void showText(bool keep_cursor) {
     std::string shown = utf8(model_, "labelString");
     if (shown == value()) return;
     int pos = position(), mk = mark();
     value(shown.c_str());
+    if (!keep_cursor) return;
     auto snap = [this](int p) {
       p = std::min(p, size());
       while (p > 0 && (static_cast<unsigned char>(value()[p]) & 0xC0) == 0x80) --p;

@@ -32,6 +32,8 @@ class View {
   // Shows one property of the model again; "" shows them all. Place, vis and
   // det are the device's (place(), below).
   virtual void sync(const std::string& property) = 0;
+  // A window of its own has just been shown.
+  virtual void justShown() {}
 
  protected:
   WSCbase* model_;
