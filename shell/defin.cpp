@@ -11,7 +11,8 @@ void defin(WSCbase*) {
   // No start folder: the dialog opens where it was last left.
   if (newfile_002->popup() == 1) {
     const char* folder = newfile_002->getFileName();
-    newvifi_018->setProperty("labelString", std::strlen(folder) > shell::kMaxPath ? shell::kPathTooLong : folder);
+    newvifi_018->setProperty("labelString",
+                             std::strlen(folder) > shell::kMaxPath ? shell::kPathTooLong : folder);
   }
 
   shell::unlock_ui();

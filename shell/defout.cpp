@@ -11,7 +11,8 @@ void defout(WSCbase*) {
   // No start folder: the dialog opens where it was last left.
   if (newfile_003->popup() == 1) {
     const char* folder = newfile_003->getFileName();
-    newvifi_019->setProperty("labelString", std::strlen(folder) > shell::kMaxPath ? shell::kPathTooLong : folder);
+    newvifi_019->setProperty("labelString",
+                             std::strlen(folder) > shell::kMaxPath ? shell::kPathTooLong : folder);
   }
 
   shell::unlock_ui();

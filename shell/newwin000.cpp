@@ -32,8 +32,8 @@ WSCbase* _create_win_newwin000() {
   newpull_004 = new WSCpulldownMenu(newmenu_003, "newpull_004");
   newpull_004->initialize();
   newpull_004->setPropertyV("name", "newpull_004");
-  newpull_004->setPropertyV("menuItems",
-                            "変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3");
+  newpull_004->setPropertyV(
+      "menuItems", "変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3");
   newpull_004->setPropertyV("shortcut", "F");
   newpull_004->setPropertyV("labelString", "ファイル(F)");
   newpull_004->setPropertyV("vis", (unsigned char)1);
@@ -58,7 +58,8 @@ WSCbase* _create_win_newwin000() {
   newpull_006 = new WSCpulldownMenu(newmenu_003, "newpull_006");
   newpull_006->initialize();
   newpull_006->setPropertyV("name", "newpull_006");
-  newpull_006->setPropertyV("menuItems", "使い方(U):ohelp:U:1,バージョン(V):ver:V:2,SP,ライセンス(L):lice:L:3");
+  newpull_006->setPropertyV("menuItems",
+                            "使い方(U):ohelp:U:1,バージョン(V):ver:V:2,SP,ライセンス(L):lice:L:3");
   newpull_006->setPropertyV("shortcut", "H");
   newpull_006->setPropertyV("labelString", "ヘルプ(H)");
   newpull_006->setPropertyV("vis", (unsigned char)1);

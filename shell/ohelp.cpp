@@ -4,7 +4,8 @@
 #include "shell/shell.h"
 
 void ohelp(WSCbase*) {
-  MessageBoxA(nullptr, "　　　申し訳ありません・・・\n\n　　　readmeファイルを参考にして下さい。　　　", "CLへプル", MB_OK);
+  MessageBoxA(nullptr, "　　　申し訳ありません・・・\n\n　　　readmeファイルを参考にして下さい。　　　",
+              "CLへプル", MB_OK);
 }
 
 static WSCfunctionRegister op("ohelp", (void*)ohelp);

@@ -1,6 +1,5 @@
-// The save-location mode chosen on the radio group: fills the save folder
-// from the NC file's folder, a folder dialog or the default DXF folder.
-// Knows the fields and the dialog; knows no file.
+// The save-location mode chosen on the radio group: the save folder from the NC file,
+// a folder dialog or the default DXF folder. Knows the fields and the dialog; no file.
 #include "converter/handles.h"
 #include "platform/sjis.h"
 #include "shell/shell.h"
@@ -9,7 +8,8 @@ namespace {
 
 // A save folder longer than the path limit is refused with a text in its place.
 void write_save_folder(const std::string& folder) {
-  newvifi_007->setProperty("labelString", folder.size() > shell::kMaxPath ? std::string(shell::kPathTooLong) : folder);
+  newvifi_007->setProperty("labelString",
+                           folder.size() > shell::kMaxPath ? std::string(shell::kPathTooLong) : folder);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The NC file path changed: refuses a path longer than the limit and, in
-// save-location mode 1, makes the save folder follow the NC file's folder.
-// Knows the fields; knows no file and no dialog.
+// The NC file path changed: refuses an over-long path; in mode 1 the save folder
+// follows the NC file's folder. Knows the fields; knows no file and no dialog.
 #include "converter/handles.h"
 #include "platform/sjis.h"
 #include "shell/shell.h"

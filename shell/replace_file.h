@@ -1,6 +1,5 @@
-// Writing a file anew without losing the old one: the new content goes to a
-// temporary file in the same folder, which replaces the file only once it is
-// complete. Knows files only; knows no widget.
+// Writing a file anew through a temporary file that replaces it only once complete.
+// Knows files only; knows no widget.
 #pragma once
 #include <string>
 

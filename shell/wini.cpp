@@ -30,7 +30,8 @@ void wini(WSCbase*) {
     return;
   }
 
-  if (MessageBoxA(nullptr, "書き換えてよろしいですか？", shell::kCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES) {
+  if (MessageBoxA(nullptr, "書き換えてよろしいですか？", shell::kCaption, MB_YESNO | MB_ICONINFORMATION) !=
+      IDYES) {
     tell("書き換えませんでした。");
     tmpl.close();
     shell::unlock_ui();

@@ -37,8 +37,9 @@ class Choice : public ShellTest {};
 
 TEST_F(Choice, OpenStartsInTheDefaultNcFolderLessOneSlash) {
   const std::pair<std::string, std::string> cases[] = {
-      {"D:/data/", "D:/data"},  {"D:/data//", "D:/data/"}, {"D:/data", "D:/data"},
-      {"", ""},                 {kTooLong, kTooLong},       {"/", ""},
+      {"D:/data/", "D:/data"}, {"D:/data//", "D:/data/"},
+      {"D:/data", "D:/data"},  {"", ""},
+      {kTooLong, kTooLong},    {"/", ""},
   };
   for (const auto& [folder, start] : cases) {
     newvifi_018->setProperty("labelString", folder);
@@ -178,8 +179,12 @@ void click_mode(unsigned long mode) {
 
 TEST_F(Choice, ModeOneTakesTheFolderOfTheNcFile) {
   const std::pair<std::string, std::string> cases[] = {
-      {"D:/data/part.nc", "D:/data/"},     {"D:\\data\\part.nc", "D:/data/"}, {"D:\\data/sub\\part.nc", "D:/data/sub/"},
-      {"part.nc", ""},                     {"D:/data/", "D:/data/"},          {"D:/" + kWide + "\\a.nc", "D:/" + kWide + "/"},
+      {"D:/data/part.nc", "D:/data/"},
+      {"D:\\data\\part.nc", "D:/data/"},
+      {"D:\\data/sub\\part.nc", "D:/data/sub/"},
+      {"part.nc", ""},
+      {"D:/data/", "D:/data/"},
+      {"D:/" + kWide + "\\a.nc", "D:/" + kWide + "/"},
   };
   for (const auto& [path, folder] : cases) {
     newradi_008->setProperty("value", 3UL);  // pre2 leaves the save folder alone
@@ -207,8 +212,8 @@ TEST_F(Choice, ModeTwoTakesTheChosenFolderWithATrailingSlash) {
   std::string f254 = "D:/";
   while (f254.size() < 254) f254 += 'f';
   const std::pair<std::string, std::string> cases[] = {
-      {"D:", "D:/"},          {"D:\\data", "D:/data/"}, {"D:/data/", "D:/data/"},
-      {f254, f254 + "/"},     {f254 + "g", kTooLong},   {f254 + "/", f254 + "/"},
+      {"D:", "D:/"},      {"D:\\data", "D:/data/"}, {"D:/data/", "D:/data/"},
+      {f254, f254 + "/"}, {f254 + "g", kTooLong},   {f254 + "/", f254 + "/"},
   };
   for (const auto& [chosen, folder] : cases) {
     newvifi_007->setProperty("det", 0);
@@ -239,8 +244,11 @@ TEST_F(Choice, ModeTwoWithoutOkKeepsTheTextAndMakesItSensitive) {
 
 TEST_F(Choice, ModeThreeTakesTheDefaultDxfFolder) {
   const std::pair<std::string, std::string> cases[] = {
-      {"D:\\dxf", "D:/dxf/"}, {"D:/dxf/", "D:/dxf/"}, {"", "/"},
-      {std::string(255, 'd'), kTooLong}, {std::string(254, 'd'), std::string(254, 'd') + "/"},
+      {"D:\\dxf", "D:/dxf/"},
+      {"D:/dxf/", "D:/dxf/"},
+      {"", "/"},
+      {std::string(255, 'd'), kTooLong},
+      {std::string(254, 'd'), std::string(254, 'd') + "/"},
   };
   for (const auto& [dxf, folder] : cases) {
     newvifi_019->setProperty("labelString", dxf);

@@ -34,7 +34,8 @@ TEST_F(Menu, UsageBoxSendsTheUserToTheReadme) {
   // "CL", hiragana "へ" (0x82 0xD6), katakana "プル".
   EXPECT_EQ(dev.boxes[0].caption, "CL\x82\xd6\x83\x76\x83\x8b");
   EXPECT_EQ(dev.boxes[0].text, repeat(kIdeoSpace, 3) + "申し訳ありません" + repeat("\x81\x45", 3) + "\n\n" +
-                                   repeat(kIdeoSpace, 3) + "readmeファイルを参考にして下さい。" + repeat(kIdeoSpace, 3));
+                                   repeat(kIdeoSpace, 3) + "readmeファイルを参考にして下さい。" +
+                                   repeat(kIdeoSpace, 3));
   EXPECT_EQ(dev.boxes[0].flags, 0u);
 }
 

@@ -1,6 +1,5 @@
-// The settings reader and writer: settings-file bytes to field texts,
-// template and field texts to "user.ini" bytes, every message and answer,
-// and the writes that fail.
+// The settings reader and writer: file bytes to field texts, template and fields
+// to "user.ini" bytes, every message and answer, and the writes that fail.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +16,8 @@ namespace {
 
 const std::string kFull =
     "$1\r\n#1=D:/nc\r\n#2=D:/dxf/\r\n$2\r\n#1=11\r\n#2=12\r\n#3=13\r\n#4=14\r\n"
-    "$3\r\n#1=1\r\n#2=7\r\n#3=3\r\n#4=5\r\n$4\r\n#1=DASHED\r\n#2=CONTINUOUS\r\n#3=HIDDEN\r\n#4=CENTER\r\n%\r\n";
+    "$3\r\n#1=1\r\n#2=7\r\n#3=3\r\n#4=5\r\n$4\r\n#1=DASHED\r\n#2=CONTINUOUS\r\n#3=HIDDEN\r\n#4=CENTER\r\n%"
+    "\r\n";
 
 std::string pad20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
 
@@ -35,11 +35,21 @@ std::string lf_only(std::string s) {
 }
 
 const Expect kFullFields = {
-    {&newvifi_018, "D:/nc/"}, {&newvifi_007, "D:/dxf/"}, {&newvifi_019, "D:/dxf/"},
-    {&newvifi_001, "11"},     {&newvifi_008, "12"},      {&newvifi_009, "13"},
-    {&newvifi_010, "14"},     {&newvifi_025, "1"},       {&newvifi_026, "7"},
-    {&newvifi_027, "3"},      {&newvifi_028, "5"},       {&newvifi_029, pad20("DASHED")},
-    {&newvifi_030, pad20("CONTINUOUS")}, {&newvifi_031, pad20("HIDDEN")}, {&newvifi_032, pad20("CENTER")},
+    {&newvifi_018, "D:/nc/"},
+    {&newvifi_007, "D:/dxf/"},
+    {&newvifi_019, "D:/dxf/"},
+    {&newvifi_001, "11"},
+    {&newvifi_008, "12"},
+    {&newvifi_009, "13"},
+    {&newvifi_010, "14"},
+    {&newvifi_025, "1"},
+    {&newvifi_026, "7"},
+    {&newvifi_027, "3"},
+    {&newvifi_028, "5"},
+    {&newvifi_029, pad20("DASHED")},
+    {&newvifi_030, pad20("CONTINUOUS")},
+    {&newvifi_031, pad20("HIDDEN")},
+    {&newvifi_032, pad20("CENTER")},
 };
 
 const ReadCase kReadCases[] = {
@@ -48,33 +58,53 @@ const ReadCase kReadCases[] = {
     {"default.ini when there is no user.ini", std::nullopt, kFull, kFullFields},
     {"an empty user.ini: default.ini is not read", "", kFull, {}},
     {"user.ini without a colour group keeps the colours", "$2\r\n#1=9\r\n", kFull, {{&newvifi_001, "9"}}},
-    {"the last line without a line break gives its whole value", "$4\r\n#1=DASHED", std::nullopt,
+    {"the last line without a line break gives its whole value",
+     "$4\r\n#1=DASHED",
+     std::nullopt,
      {{&newvifi_029, pad20("DASHED")}}},
     {"folders: a slash appended, kept, appended after a backslash, alone for an empty value",
-     "$1\r\n#1=D:\\nc\\\r\n#2=\r\n", std::nullopt,
+     "$1\r\n#1=D:\\nc\\\r\n#2=\r\n",
+     std::nullopt,
      {{&newvifi_018, "D:\\nc\\/"}, {&newvifi_007, "/"}, {&newvifi_019, "/"}}},
-    {"the third byte is skipped whatever it is", "$2\r\n#1:5\r\n#25\r\n#3\r\n", std::nullopt,
+    {"the third byte is skipped whatever it is",
+     "$2\r\n#1:5\r\n#25\r\n#3\r\n",
+     std::nullopt,
      {{&newvifi_001, "5"}, {&newvifi_008, ""}, {&newvifi_009, ""}}},
     {"keys a group lacks, before the first group and after the end are ignored",
-     "#1=8\r\n$1\r\n#3=x\r\n$2\r\n#5=9\r\n%\r\n#2=7\r\n", std::nullopt, {}},
-    {"a group line with another second byte keeps the group", "$2\r\n$9\r\n#1=6\r\n$\r\n#2=7\r\n", std::nullopt,
+     "#1=8\r\n$1\r\n#3=x\r\n$2\r\n#5=9\r\n%\r\n#2=7\r\n",
+     std::nullopt,
+     {}},
+    {"a group line with another second byte keeps the group",
+     "$2\r\n$9\r\n#1=6\r\n$\r\n#2=7\r\n",
+     std::nullopt,
      {{&newvifi_001, "6"}, {&newvifi_008, "7"}}},
     {"other lines keep the group", "$2\r\n; comment\r\n\r\n#1=6\r\n", std::nullopt, {{&newvifi_001, "6"}}},
-    {"the last of repeated key lines wins", "$2\r\n#1=5\r\n#1=6\r\n$2\r\n#1=7\r\n", std::nullopt,
+    {"the last of repeated key lines wins",
+     "$2\r\n#1=5\r\n#1=6\r\n$2\r\n#1=7\r\n",
+     std::nullopt,
      {{&newvifi_001, "7"}}},
-    {"texts are cut to the field: 3 characters, 20 for a linetype", "$2\r\n#1=12345\r\n$4\r\n#2=ABCDEFGHIJKLMNOPQRSTUVWXY\r\n",
-     std::nullopt, {{&newvifi_001, "123"}, {&newvifi_030, "ABCDEFGHIJKLMNOPQRST"}}},
-    {"no blanks trimmed, CR alone kept", "$2\r\n#1= 7 \r\n$4\r\n#1=a\rb\r\n", std::nullopt,
+    {"texts are cut to the field: 3 characters, 20 for a linetype",
+     "$2\r\n#1=12345\r\n$4\r\n#2=ABCDEFGHIJKLMNOPQRSTUVWXY\r\n",
+     std::nullopt,
+     {{&newvifi_001, "123"}, {&newvifi_030, "ABCDEFGHIJKLMNOPQRST"}}},
+    {"no blanks trimmed, CR alone kept",
+     "$2\r\n#1= 7 \r\n$4\r\n#1=a\rb\r\n",
+     std::nullopt,
      {{&newvifi_001, " 7 "}, {&newvifi_029, pad20("a\rb")}}},
     {"Shift-JIS values pass unchanged", "$1\r\n#1=D:/図面/\r\n", std::nullopt, {{&newvifi_018, "D:/図面/"}}},
     // A long line arrives in pieces of 254 characters, each handled as a line.
     {"a 251-character folder, the most one piece carries, gets its slash",
-     "$1\r\n#1=" + std::string(251, 'a') + "\r\n", std::nullopt, {{&newvifi_018, std::string(251, 'a') + "/"}}},
+     "$1\r\n#1=" + std::string(251, 'a') + "\r\n",
+     std::nullopt,
+     {{&newvifi_018, std::string(251, 'a') + "/"}}},
     {"the rest of a long key line is a line of its own",
-     "$1\r\n#1=" + std::string(251, 'a') + "#2=zz\r\n" + "#1=" + std::string(251, 'b') + "tail\r\n", std::nullopt,
+     "$1\r\n#1=" + std::string(251, 'a') + "#2=zz\r\n" + "#1=" + std::string(251, 'b') + "tail\r\n",
+     std::nullopt,
      {{&newvifi_018, std::string(251, 'b') + "/"}, {&newvifi_007, "zz/"}, {&newvifi_019, "zz/"}}},
     {"a line of 254 characters leaves a piece of only its line break",
-     "$2\r\n;" + std::string(253, 'c') + "\r\n#1=6\r\n", std::nullopt, {{&newvifi_001, "6"}}},
+     "$2\r\n;" + std::string(253, 'c') + "\r\n#1=6\r\n",
+     std::nullopt,
+     {{&newvifi_001, "6"}}},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -88,9 +118,9 @@ TEST_P(Reader, FieldsFromTheSettingsFile) {
 
   // The reset texts of every field the reader can set.
   std::vector<std::pair<WSCvifield*, std::string>> fields;
-  for (WSCvifield* f : {newvifi_007, newvifi_018, newvifi_019, newvifi_001, newvifi_008, newvifi_009, newvifi_010,
-                        newvifi_025, newvifi_026, newvifi_027, newvifi_028, newvifi_029, newvifi_030, newvifi_031,
-                        newvifi_032})
+  for (WSCvifield* f : {newvifi_007, newvifi_018, newvifi_019, newvifi_001, newvifi_008, newvifi_009,
+                        newvifi_010, newvifi_025, newvifi_026, newvifi_027, newvifi_028, newvifi_029,
+                        newvifi_030, newvifi_031, newvifi_032})
     fields.emplace_back(f, text_of(f));
   for (auto& [field, text] : fields)
     for (const auto& [handle, want] : c.expect)
@@ -135,11 +165,21 @@ TEST_F(ShellTest, TheShippedDefaultIniSetsEveryField) {
   EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1) << "CR LF line ends";
   readini(nullptr);
   const std::pair<WSCvifield*, std::string> expected[] = {
-      {newvifi_018, "./"}, {newvifi_019, "./"}, {newvifi_007, "./"},
-      {newvifi_001, "1"},  {newvifi_008, "2"},  {newvifi_009, "3"},  {newvifi_010, "4"},
-      {newvifi_025, "1"},  {newvifi_026, "7"},  {newvifi_027, "3"},  {newvifi_028, "5"},
-      {newvifi_029, pad20("DASHED")},     {newvifi_030, pad20("CONTINUOUS")},
-      {newvifi_031, pad20("CONTINUOUS")}, {newvifi_032, pad20("CONTINUOUS")},
+      {newvifi_018, "./"},
+      {newvifi_019, "./"},
+      {newvifi_007, "./"},
+      {newvifi_001, "1"},
+      {newvifi_008, "2"},
+      {newvifi_009, "3"},
+      {newvifi_010, "4"},
+      {newvifi_025, "1"},
+      {newvifi_026, "7"},
+      {newvifi_027, "3"},
+      {newvifi_028, "5"},
+      {newvifi_029, pad20("DASHED")},
+      {newvifi_030, pad20("CONTINUOUS")},
+      {newvifi_031, pad20("CONTINUOUS")},
+      {newvifi_032, pad20("CONTINUOUS")},
   };
   for (const auto& [field, text] : expected) EXPECT_EQ(text_of(field), text) << field->getInstanceName();
   EXPECT_TRUE(dev.boxes.empty());
@@ -163,7 +203,8 @@ struct WriteCase {
 };
 
 const std::string kColoursAndTypes =
-    "$3\r\n#1=1\r\n#2=7\r\n#3=3\r\n#4=5\r\n$4\r\n#1=DASHED\r\n#2=CONTINUOUS\r\n#3=CONTINUOUS\r\n#4=CONTINUOUS\r\n%\r\n";
+    "$3\r\n#1=1\r\n#2=7\r\n#3=3\r\n#4=5\r\n$4\r\n#1=DASHED\r\n#2=CONTINUOUS\r\n#3=CONTINUOUS\r\n#4="
+    "CONTINUOUS\r\n%\r\n";
 const std::string kTemplate =
     "$1\r\n#1=./\r\n#2=./\r\n$2\r\n#1=1\r\n#2=2\r\n#3=3\r\n#4=4\r\n" + kColoursAndTypes;
 const std::string kWritten =
@@ -172,7 +213,7 @@ const std::string kWritten =
 const WriteCase kWriteCases[] = {
     {"the shipped layout", kTemplate, "D:/nc/", "D:\\dxf", kWritten},
     {"LF line ends become CR LF", lf_only(kTemplate), "D:/nc/", "D:\\dxf", kWritten},
-    {"texts unchanged, an empty folder gives an empty value", kTemplate, "", "D:/図面", 
+    {"texts unchanged, an empty folder gives an empty value", kTemplate, "", "D:/図面",
      "$1\r\n#1=\r\n#2=D:/図面\r\n$2\r\n#1=10\r\n#2=11\r\n#3=12\r\n#4=13\r\n" + kColoursAndTypes},
     {"a group line loses what follows its number", "$1 folders\r\n#1=x\r\n$2;layers\r\n#4=x\r\n", "N/", "X/",
      "$1\r\n#1=N/\r\n$2\r\n#4=13\r\n"},
@@ -182,8 +223,8 @@ const WriteCase kWriteCases[] = {
     {"any separator becomes an equals sign", "$2\r\n#1:1\r\n", "N/", "X/", "$2\r\n#1=10\r\n"},
     {"without groups 1 and 2 the template is copied", "; note\r\n#1=5\r\n$3\r\n#1=1\r\n%\r\n", "N/", "X/",
      "; note\r\n#1=5\r\n$3\r\n#1=1\r\n%\r\n"},
-    {"key lines after other groups or the end line are copied", "$2\r\n$9\r\n#1=1\r\n$1\r\n%\r\n#2=2\r\n", "N/", "X/",
-     "$2\r\n$9\r\n#1=1\r\n$1\r\n%\r\n#2=2\r\n"},
+    {"key lines after other groups or the end line are copied", "$2\r\n$9\r\n#1=1\r\n$1\r\n%\r\n#2=2\r\n",
+     "N/", "X/", "$2\r\n$9\r\n#1=1\r\n$1\r\n%\r\n#2=2\r\n"},
     {"a last line without a line break stays without", "$2\r\n#1=1\r\n%", "N/", "X/", "$2\r\n#1=10\r\n%"},
     {"a long comment line is copied whole", ";" + std::string(600, 'c') + "\r\n$1\r\n#1=a\r\n", "N/", "X/",
      ";" + std::string(600, 'c') + "\r\n$1\r\n#1=N/\r\n"},
@@ -229,15 +270,31 @@ const std::pair<std::string, unsigned> kQuestion{"書き換えてよろしいで
 
 const WriterPath kWriterPaths[] = {
     {"no template", false, "old\r\n", IDYES, {{"設定ファイルが見つかりません。", 0x40u}}, "old\r\n"},
-    {"no template, no user.ini", false, std::nullopt, IDYES, {{"設定ファイルが見つかりません。", 0x40u}},
+    {"no template, no user.ini",
+     false,
+     std::nullopt,
+     IDYES,
+     {{"設定ファイルが見つかりません。", 0x40u}},
      std::nullopt},
     {"answered No", true, "old\r\n", IDNO, {kQuestion, {"書き換えませんでした。", 0x40u}}, "old\r\n"},
-    {"answered Yes, no user.ini yet", true, std::nullopt, IDYES, {kQuestion, {"書き換えました。", 0x40u}},
+    {"answered Yes, no user.ini yet",
+     true,
+     std::nullopt,
+     IDYES,
+     {kQuestion, {"書き換えました。", 0x40u}},
      "$2\r\n#1=10\r\n"},
-    {"answered Yes over an old user.ini", true, "old\r\n", IDYES, {kQuestion, {"書き換えました。", 0x40u}},
+    {"answered Yes over an old user.ini",
+     true,
+     "old\r\n",
+     IDYES,
+     {kQuestion, {"書き換えました。", 0x40u}},
      "$2\r\n#1=10\r\n"},
-    {"user.ini cannot be opened for writing", true, "<dir>", IDYES,
-     {kQuestion, {"user.iniに書き込めません。", 0x40u}}, "<dir>"},
+    {"user.ini cannot be opened for writing",
+     true,
+     "<dir>",
+     IDYES,
+     {kQuestion, {"user.iniに書き込めません。", 0x40u}},
+     "<dir>"},
 };
 
 void PrintTo(const WriterPath& c, std::ostream* os) { *os << c.name; }
@@ -255,8 +312,8 @@ TEST_P(WriterWays, MessagesFileAndLock) {
   dev.box_answers = {c.answer};
   bool locked_at_every_box = true;
   std::function<void(const kit::ShownBox&)> watch = [&](const kit::ShownBox&) {
-    locked_at_every_box = locked_at_every_box && number_of(newmenu_003, "det") == 0 &&
-                          number_of(newinde_003, "det") == 0;
+    locked_at_every_box =
+        locked_at_every_box && number_of(newmenu_003, "det") == 0 && number_of(newinde_003, "det") == 0;
     dev.on_box = watch;
   };
   dev.on_box = watch;
@@ -279,7 +336,8 @@ TEST_P(WriterWays, MessagesFileAndLock) {
   else
     EXPECT_FALSE(file_exists("user.ini"));
   // No temporary file is left behind.
-  for (const std::string& name : folder_entries()) EXPECT_TRUE(name == "user.ini" || name == "default.ini") << name;
+  for (const std::string& name : folder_entries())
+    EXPECT_TRUE(name == "user.ini" || name == "default.ini") << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, WriterWays, ::testing::ValuesIn(kWriterPaths));

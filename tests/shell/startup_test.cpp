@@ -88,11 +88,22 @@ TEST(StartUp, WithoutSettingsFilesTheMessageComesOnceOverTheShownWindow) {
 
 TEST(StartUp, WithoutSettingsFilesTheFieldsKeepTheWindowDefinitionsTexts) {
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"newvifi_004", ""},  {"newvifi_007", ""},  {"newvifi_001", "1"}, {"newvifi_008", "2"},
-      {"newvifi_009", "3"}, {"newvifi_010", "4"}, {"newvifi_018", ""},  {"newvifi_019", ""},
-      {"newvifi_025", "1"}, {"newvifi_026", "2"}, {"newvifi_027", "3"}, {"newvifi_028", "4"},
-      {"newvifi_029", "G00                 "}, {"newvifi_030", "G01                 "},
-      {"newvifi_031", "G02                 "}, {"newvifi_032", "G03                 "},
+      {"newvifi_004", ""},
+      {"newvifi_007", ""},
+      {"newvifi_001", "1"},
+      {"newvifi_008", "2"},
+      {"newvifi_009", "3"},
+      {"newvifi_010", "4"},
+      {"newvifi_018", ""},
+      {"newvifi_019", ""},
+      {"newvifi_025", "1"},
+      {"newvifi_026", "2"},
+      {"newvifi_027", "3"},
+      {"newvifi_028", "4"},
+      {"newvifi_029", "G00                 "},
+      {"newvifi_030", "G01                 "},
+      {"newvifi_031", "G02                 "},
+      {"newvifi_032", "G03                 "},
   };
   EXPECT_EQ(start_up().texts_after, expected);
 }

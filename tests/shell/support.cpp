@@ -62,7 +62,9 @@ void run_start_up() {
   s.initialized_before = WSGIappDev()->initialized();
 
   g_device = new StartDevice;
-  g_device->on_box = [&s](const kit::ShownBox&) { s.window_shown_at_first_box = newwin000 && newwin000->isShown(); };
+  g_device->on_box = [&s](const kit::ShownBox&) {
+    s.window_shown_at_first_box = newwin000 && newwin000->isShown();
+  };
   g_device->script = [&s] {
     s.loop_entered = true;
     s.boxes_before_loop = g_device->boxes.size();
@@ -72,7 +74,8 @@ void run_start_up() {
   g_device->in_win_main = false;
   g_device->script = nullptr;
   for (WSCbase* w : WSCbase::all())
-    if (std::string(w->getClassName()) == "WSCvifield") s.texts_after.emplace_back(w->getInstanceName(), text_of(w));
+    if (std::string(w->getClassName()) == "WSCvifield")
+      s.texts_after.emplace_back(w->getInstanceName(), text_of(w));
 }
 
 }  // namespace
@@ -94,7 +97,8 @@ bool file_exists(const std::string& name) { return std::filesystem::exists(name)
 
 std::vector<std::string> folder_entries() {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(g_dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(g_dir))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -113,13 +117,15 @@ void ShellTest::SetUp() {
   newmenu_003->setProperty("det", 1);
   newinde_003->setProperty("det", 1);
   newvifi_007->setProperty("det", 0);
-  for (WSCvifield* f : {newvifi_004, newvifi_007, newvifi_018, newvifi_019}) f->setProperty("labelString", "");
+  for (WSCvifield* f : {newvifi_004, newvifi_007, newvifi_018, newvifi_019})
+    f->setProperty("labelString", "");
   WSCvifield* const numbered[] = {newvifi_001, newvifi_008, newvifi_009, newvifi_010,
                                   newvifi_025, newvifi_026, newvifi_027, newvifi_028};
   for (int i = 0; i < 8; ++i) numbered[i]->setProperty("labelString", std::to_string(i % 4 + 1));
   WSCvifield* const linetypes[] = {newvifi_029, newvifi_030, newvifi_031, newvifi_032};
   for (int i = 0; i < 4; ++i) linetypes[i]->setProperty("labelString", "G0" + std::to_string(i));
-  for (WSCfileSelect* d : {newfile_001, newfile_009, newfile_002, newfile_003}) d->setProperty("dirName", "C:");
+  for (WSCfileSelect* d : {newfile_001, newfile_009, newfile_002, newfile_003})
+    d->setProperty("dirName", "C:");
 
   dev.boxes.clear();
   dev.box_answers.clear();

@@ -1,6 +1,5 @@
-// What the shell tests share: the start-up that main() runs once per test
-// binary in a working folder of its own, the script device that plays the
-// user, and a fixture that puts the main window back into a known state.
+// What the shell tests share: the start-up main() runs once per binary in a folder
+// of its own, the script device, and a fixture that resets the main window.
 #pragma once
 #include <gtest/gtest.h>
 

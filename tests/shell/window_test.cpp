@@ -18,11 +18,13 @@ struct WidgetRow {
 
 const std::string kG00 = "G00                 ", kG01 = "G01                 ", kG02 = "G02                 ",
                   kG03 = "G03                 ";
-const char* const kFileMenu = "変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3";
+const char* const kFileMenu =
+    "変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3";
 const char* const kHelpMenu = "使い方(U):ohelp:U:1,バージョン(V):ver:V:2,SP,ライセンス(L):lice:L:3";
 const std::string kHidden = "enableFep=0|emboss=1|shadowType=-1|maxLength=3|vis=1|det=0|width=50|";
 const std::string kLinetype = "enableFep=0|interCur=0|emboss=1|shadowType=-1|maxLength=20|vis=1|det=0|x=10|";
-const std::string kFolderDialog = "dirName='C:|maskFileName='not all|selectDir=1|x=100|y=100|width=370|height=360|";
+const std::string kFolderDialog =
+    "dirName='C:|maskFileName='not all|selectDir=1|x=100|y=100|width=370|height=360|";
 const std::string kAnchors4 = "anchorTopFlag=1|anchorBottomFlag=1|anchorLeftFlag=1|anchorRightFlag=1|";
 
 const WidgetRow kWidgets[] = {
@@ -32,16 +34,20 @@ const WidgetRow kWidgets[] = {
      "x=0|y=0|width=420|height=25|topShadowColor='DEF8|bottomShadowColor='DEF9|vis=1|anchorLeftFlag=1|"
      "anchorRightFlag=1"},
     {"newpull_004", "WSCpulldownMenu", "newmenu_003",
-     std::string("menuItems='") + kFileMenu + "|shortcut='F|labelString='ファイル(F)|vis=1|width=80|height=23"},
+     std::string("menuItems='") + kFileMenu +
+         "|shortcut='F|labelString='ファイル(F)|vis=1|width=80|height=23"},
     {"newpull_005", "WSCpulldownMenu", "newmenu_003",
-     "menuItems='Corvelaneの設定(S):chinde:S:1|shortcut='S|labelString='設定(S)|vis=1|x=80|width=80|height=23"},
+     "menuItems='Corvelaneの設定(S):chinde:S:1|shortcut='S|labelString='設定(S)|vis=1|x=80|width=80|height="
+     "23"},
     {"newpull_006", "WSCpulldownMenu", "newmenu_003",
-     std::string("menuItems='") + kHelpMenu + "|shortcut='H|labelString='ヘルプ(H)|vis=1|x=160|width=80|height=23"},
+     std::string("menuItems='") + kHelpMenu +
+         "|shortcut='H|labelString='ヘルプ(H)|vis=1|x=160|width=80|height=23"},
     {"newfile_001", "WSCfileSelect", "newwin000",
      "dirName='C:|maskFileName='nc,ncd|titleString='データファイルを選択|x=100|y=100|width=370|height=360"},
     {"newinde_003", "WSCindexForm", "newwin000",
      "barThickness=20|menuItems='ファイル,Corvelaneの設定|x=20|y=35|width=380|height=205|vis=1|anchorTop=35|"
-     "anchorBottom=20|anchorLeft=20|anchorRight=20|" + kAnchors4 + "value=0"},
+     "anchorBottom=20|anchorLeft=20|anchorRight=20|" +
+         kAnchors4 + "value=0"},
     {"newvifi_004", "WSCvifield", "newinde_003",
      "userValue=1|emboss=1|maxLength=256|vis=1|x=20|y=70|width=340|anchorLeft=20|anchorRight=20|"
      "anchorLeftFlag=1|anchorRightFlag=1|det=1"},
@@ -50,7 +56,8 @@ const WidgetRow kWidgets[] = {
      "userValue=1|emboss=1|maxLength=256|vis=1|det=0|x=20|y=160|width=340|anchorLeft=20|anchorRight=20|"
      "anchorLeftFlag=1|anchorRightFlag=1"},
     {"newradi_008", "WSCradioGroup", "newinde_003",
-     "userValue=1|menuItems='NCと同じ,選択する,初期設定|value=3|titleString='保存場所|orientation=0|x=14|y=110|"
+     "userValue=1|menuItems='NCと同じ,選択する,初期設定|value=3|titleString='保存場所|orientation=0|x=14|y="
+     "110|"
      "width=313|height=45|vis=1"},
     {"newtfor_000", "WSCtform", "newinde_003",
      "userValue=2|titleString='レイヤ設定|x=10|y=30|width=105|height=165|anchorTop=30|anchorBottom=10|"
@@ -79,7 +86,8 @@ const WidgetRow kWidgets[] = {
     {"newvbtn_020", "WSCvbtn", "newtfor_015", "labelString='in|vis=1|x=10|y=20|width=30"},
     {"newvbtn_021", "WSCvbtn", "newtfor_015", "labelString='out|vis=1|x=10|y=55|width=30"},
     {"newvbtn_022", "WSCvbtn", "newinde_003", "userValue=1|labelString='変換|vis=1|x=250|y=35"},
-    {"newvbtn_023", "WSCvbtn", "newinde_003", "userValue=2|labelString='読み込み|x=150|y=165|width=100|height=30"},
+    {"newvbtn_023", "WSCvbtn", "newinde_003",
+     "userValue=2|labelString='読み込み|x=150|y=165|width=100|height=30"},
     {"newtfor_024", "WSCtform", "newinde_003", "userValue=2|x=148|y=145|width=197|height=2|det=0"},
     {"newvifi_025", "WSCvifield", "newtfor_024", kHidden + "labelString='1|x=140|y=20"},
     {"newvifi_026", "WSCvifield", "newtfor_024", kHidden + "labelString='2|x=125|y=52"},
@@ -213,14 +221,14 @@ TEST(MainWindow, SixteenBindingsOnTheirWidgetsInOrder) {
 
 TEST(MainWindow, ShownOnTheFilePageWithTheSaveFolderAndHolderInsensitive) {
   EXPECT_TRUE(newwin000->isShown());
-  for (WSCbase* w : {(WSCbase*)newvifi_004, (WSCbase*)newvbtn_006, (WSCbase*)newvifi_007, (WSCbase*)newradi_008,
-                     (WSCbase*)newvbtn_022})
+  for (WSCbase* w : {(WSCbase*)newvifi_004, (WSCbase*)newvbtn_006, (WSCbase*)newvifi_007,
+                     (WSCbase*)newradi_008, (WSCbase*)newvbtn_022})
     EXPECT_TRUE(w->isShown()) << w->getInstanceName();
-  for (WSCbase* w : {(WSCbase*)newtfor_000, (WSCbase*)newtfor_015, (WSCbase*)newvbtn_023, (WSCbase*)newvbtn_000,
-                     (WSCbase*)newvifi_001, (WSCbase*)newvifi_018})
+  for (WSCbase* w : {(WSCbase*)newtfor_000, (WSCbase*)newtfor_015, (WSCbase*)newvbtn_023,
+                     (WSCbase*)newvbtn_000, (WSCbase*)newvifi_001, (WSCbase*)newvifi_018})
     EXPECT_FALSE(w->isShown()) << w->getInstanceName();
-  for (WSCbase* w : {(WSCbase*)newfile_001, (WSCbase*)newfile_009, (WSCbase*)newfile_002, (WSCbase*)newfile_003,
-                     (WSCbase*)newwork_000})
+  for (WSCbase* w : {(WSCbase*)newfile_001, (WSCbase*)newfile_009, (WSCbase*)newfile_002,
+                     (WSCbase*)newfile_003, (WSCbase*)newwork_000})
     EXPECT_FALSE(w->isShown()) << w->getInstanceName();
   EXPECT_FALSE(newvifi_007->isSensitive());
   EXPECT_TRUE(newvifi_004->isSensitive());
