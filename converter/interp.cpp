@@ -3,7 +3,6 @@
 #include "converter/interp.h"
 
 #include <climits>
-#include <cstring>
 
 #include "converter/numbers.h"
 #include "platform/textfile.h"
@@ -47,7 +46,7 @@ inline void g_word(ModalState& st, double v) {
 
 BlockResult Block(const char* piece, size_t n, ModalState& st, const gset g[4], Drawing& out,
                   Hooks& hooks) {
-  if (const void* nul = std::memchr(piece, 0, n)) n = static_cast<size_t>(static_cast<const char*>(nul) - piece);
+  // The piece ends at its first NUL, as a C string does.
   if (n == 0 || skipped(static_cast<unsigned char>(piece[0]))) return {};
 
   BlockWords w;
@@ -55,7 +54,10 @@ BlockResult Block(const char* piece, size_t n, ModalState& st, const gset g[4], 
   const unsigned char* const end = p + n;
   while (p < end) {
     const unsigned char letter = *p++;
-    if (!is_upper(letter)) continue;
+    if (!is_upper(letter)) {
+      if (letter == 0) break;
+      continue;
+    }
     // The number text: the run of digits, "-" and "." right after the letter.
     if (p == end || !is_number_byte(*p)) return {BlockResult::stop, kMsgUnreadable};
     const unsigned char* const text = p;
