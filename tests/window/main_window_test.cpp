@@ -29,6 +29,7 @@ struct Spot {
   int x, y;
 };
 constexpr Spot kFileMenu{40, 12};
+constexpr Spot kHelpMenu{160 + 40, 12};
 constexpr Spot kOpenButton{20 + 20 + 50, 35 + 35 + 15};
 constexpr Spot kConvertButton{20 + 250 + 50, 35 + 35 + 15};
 constexpr Spot kPathField{20 + 20 + 170, 35 + 70 + 15};
@@ -127,17 +128,21 @@ class ProgramTest : public testing::Test {
     ASSERT_TRUE(popup) << "the menu did not open";
     screen_->click(*popup, popup->w / 2, popup->h * (2 * item + 1) / (2 * count));
   }
-  // Waits for a message box and answers it with a key.
-  void answerBox(const std::string& key) {
-    auto box = screen_->waitFor(kBoxCaption);
-    ASSERT_TRUE(box) << "no message box";
+  // Waits for a message box and answers it with a key; keeps a screenshot
+  // of it when named.
+  void answerBox(const std::string& key, const std::string& caption = kBoxCaption,
+                 const std::string& shot_name = "") {
+    auto box = screen_->waitFor(caption);
+    ASSERT_TRUE(box) << "no message box " << caption;
     ASSERT_TRUE(screen_->waitFocus(*box)) << "the box did not take the keyboard";
+    if (!shot_name.empty()) shot(shot_name, *box);
     screen_->key(key);
-    ASSERT_TRUE(screen_->waitGone(kBoxCaption)) << "the box stayed after " << key;
+    ASSERT_TRUE(screen_->waitGone(caption)) << "the box stayed after " << key;
   }
-  void shot(const std::string& name) {
+  void shot(const std::string& name) { shot(name, main_); }
+  void shot(const std::string& name, const Window& w) {
     fs::create_directories(WINDOW_SHOTS_DIR);
-    EXPECT_TRUE(screen_->screenshot(main_, std::string(WINDOW_SHOTS_DIR) + "/" + name + ".png"));
+    EXPECT_TRUE(screen_->screenshot(w, std::string(WINDOW_SHOTS_DIR) + "/" + name + ".png"));
   }
   unsigned long pixel(Spot s) { return screen_->pixel(main_, s.x, s.y); }
 
@@ -279,5 +284,40 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenThing{"FolderDialogOpen",
                               [](ProgramTest& t) { static_cast<CloseTest&>(t).openFolderDialog(); }}),
     [](const testing::TestParamInfo<OpenThing>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, ExitItemOfTheFileMenuEndsTheProcessWithStatus0) {
+  choose(kFileMenu, 2, 3);  // "Corvelaneを終わる(X)", after the separator
+  auto status = program_->waitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(*status, 0);
+}
+
+// Each Help item shows its own box (the last one after a separator), and
+// Enter closes it.
+struct HelpItem {
+  int index;
+  const char* caption;
+  const char* shot;
+};
+
+void PrintTo(const HelpItem& item, std::ostream* os) { *os << item.shot; }
+
+class HelpTest : public ProgramTest, public testing::WithParamInterface<HelpItem> {};
+
+TEST_P(HelpTest, ItemShowsItsBoxAndEnterClosesIt) {
+  choose(kHelpMenu, GetParam().index, 3);
+  answerBox("Return", GetParam().caption, GetParam().shot);
+  EXPECT_TRUE(program_->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, HelpTest,
+                         testing::Values(HelpItem{0, "CLへプル", "usage-box"},
+                                         HelpItem{1, "バージョン情報", "version-box"},
+                                         HelpItem{2, "ライセンス", "license-box"}),
+                         [](const testing::TestParamInfo<HelpItem>& info) {
+                           std::string name = info.param.shot;
+                           name.erase(name.find('-'), 1);
+                           return name;
+                         });
 
 }  // namespace
