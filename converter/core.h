@@ -53,8 +53,15 @@ enum class Outcome {
 };
 
 // Opens nc_path, creates dxf_path (Shift-JIS paths), writes the head, every
-// entity and the trailer, and takes each way out in its order of messages,
-// end_ui, closes and removal. g holds the gsets of G00, G01, G02, G03.
+// entity and the trailer. g holds the gsets of G00, G01, G02, G03. The ways
+// out, each in this order:
+//   NC not opened:   message, end_ui
+//   DXF not created: message, end_ui, NC closed
+//   stop:            message, end_ui, both closed (the DXF kept, no trailer)
+//   cancel:          message, both closed, DXF removed, end_ui
+//   end of input:    progress(100), trailer, NC closed, DXF closed; then on a
+//                    read error or a failed write/close the DXF removed and
+//                    that failure's message, else "変換が終わりました。"; end_ui
 Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks);
 
 // The DXF path for an NC path (whose "\" are already "/") and a save folder;
