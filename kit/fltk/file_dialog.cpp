@@ -1,7 +1,5 @@
-// The file and folder dialog: a window of our own listing the folder the
-// model names (its dirName; the working directory when that is no folder on
-// disk) with ".." and its subfolders, and the files matching maskFileName.
-// Navigation, OK and Cancel are told to the model, which closes the dialog.
+// The file and folder dialog window: lists folders and matching files, tells the
+// model of navigation, OK and Cancel. Decides no result; knows no procedure.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>

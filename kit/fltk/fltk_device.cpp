@@ -1,7 +1,5 @@
-// The real window device: builds the FLTK views of a window's widgets when
-// the window is first shown and keeps them in step with every property
-// change; nested waits (message boxes, dialogs, progress) run FLTK's loop.
-// The model decides; nothing here runs a procedure.
+// The real window device: builds FLTK views when a window is first shown, keeps
+// them in step with the model and runs the nested loops. Runs no procedure.
 #include "kit/fltk/fltk_device.h"
 
 #include <FL/Fl.H>

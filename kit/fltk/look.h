@@ -1,6 +1,5 @@
-// The look of the real window: the font of the kit's font table, the kit's
-// colours, group-box frames, and the Shift-JIS/UTF-8 boundary. Knows FLTK;
-// knows nothing of the widget model beyond the font table.
+// The look of the real window: font, colours, frames, the Shift-JIS/UTF-8
+// boundary. Knows FLTK; knows nothing of the widget model but the font table.
 #pragma once
 #include <FL/Enumerations.H>
 

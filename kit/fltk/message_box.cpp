@@ -1,6 +1,5 @@
-// The message box: caption, text with its line breaks, an information icon,
-// OK or Yes/No; served by a nested FLTK loop so every other window works on.
-// Knows FLTK; knows nothing of the widget model.
+// The message box window, served by a nested FLTK loop so every other window
+// works on. Knows FLTK; knows nothing of the widget model.
 #include "kit/fltk/message_box.h"
 
 #include <FL/Fl.H>

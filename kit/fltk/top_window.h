@@ -1,5 +1,5 @@
-// A top-level window of the real device: takes the keyboard focus when it
-// first appears, as Windows activates a new window. Knows FLTK and X only.
+// A top-level window that takes the keyboard focus when it first appears, as
+// Windows activates a new window. Knows FLTK and X; knows no widget model.
 #pragma once
 #include <FL/Fl_Double_Window.H>
 

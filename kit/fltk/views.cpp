@@ -1,6 +1,5 @@
-// The views of the main window's widgets: window, menu bar and pulldowns, tab
-// form, frames, fields, labels, buttons and the radio group. Each one draws
-// its model's properties and hands the user's acts to the model.
+// The views of the main window's widgets: draw the model's properties, hand the
+// user's acts to the model. Decide nothing; know no procedure.
 #include "kit/fltk/views.h"
 
 #include <FL/Fl.H>
@@ -399,13 +398,16 @@ class FieldView : public Fl_Input, public View {
     if (self->model_) self->showText(true);
   }
   // After the user's own edit the cursor stays where it was; a text set by
-  // the program puts it at the end.
+  // the program puts it at the start.
   void showText(bool keep_cursor) {
     std::string shown = utf8(model_, "labelString");
     if (shown == value()) return;
     int pos = position(), mk = mark();
     value(shown.c_str());
-    if (!keep_cursor) return;
+    if (!keep_cursor) {
+      position(0);  // a text set by the program shows from its start
+      return;
+    }
     auto snap = [this](int p) {
       p = std::min(p, size());
       while (p > 0 && (static_cast<unsigned char>(value()[p]) & 0xC0) == 0x80) --p;

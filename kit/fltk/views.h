@@ -1,6 +1,5 @@
-// The FLTK objects that show the model's widgets, one view per widget, kept in
-// WSCbase::device_data. A view draws what its model holds and hands the
-// user's acts to the model's user* methods; it never runs a procedure itself.
+// The FLTK views of the model's widgets, one per widget in WSCbase::device_data:
+// they draw what the model holds and report the user's acts; they run no procedure.
 #pragma once
 #include <string>
 

@@ -1,6 +1,5 @@
-// The working dialog's window: its label, a meter of the progress value
-// filled in hatchColor, and Cancel. Cancel, Esc and the close box tell the
-// model (userCancel), which hides the dialog.
+// The working dialog window: label, progress meter, Cancel (all through the
+// model's userCancel). Knows nothing of the conversion.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>

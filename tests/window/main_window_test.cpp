@@ -1,6 +1,5 @@
-// Window tests: the real program on a virtual display of its own, driven with
-// the mouse and the keyboard as a person would; screenshots of both pages are
-// kept in the build folder (shots/) for a person to look at.
+// Window tests: the real program on a display of its own, driven as a person
+// would; screenshots go to the build folder (shots/). Knows no program internals.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -308,6 +307,15 @@ TEST_P(HelpTest, ItemShowsItsBoxAndEnterClosesIt) {
   choose(kHelpMenu, GetParam().index, 3);
   answerBox("Return", GetParam().caption, GetParam().shot);
   EXPECT_TRUE(program_->running());
+}
+
+TEST_F(ProgramTest, AltLetterOpensAMenuAndAnItemsLetterChoosesIt) {
+  ASSERT_TRUE(screen_->waitFocus(main_)) << "the main window did not take the keyboard";
+  auto before = screen_->windows();
+  screen_->key("alt+h");
+  ASSERT_TRUE(screen_->waitNew(before)) << "Alt+H did not open the Help menu";
+  screen_->key("v");  // "バージョン(V)"
+  answerBox("Return", "バージョン情報");
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, HelpTest,

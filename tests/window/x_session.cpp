@@ -1,5 +1,5 @@
-// The window-test driver: Xvfb, the program under test, X queries and
-// xdotool. Knows X and POSIX processes; knows nothing of the program's code.
+// Window-test driver: Xvfb, the program under test, X queries and xdotool.
+// Knows X and POSIX processes; knows nothing of the program's code.
 #include "x_session.h"
 
 #include <X11/Xatom.h>

@@ -1,6 +1,5 @@
-// The window-test driver: an Xvfb display of our own (no window manager), the
-// program started in a working folder on it, what the X server shows (windows,
-// titles, geometry, pixels), and the user's hands through xdotool.
+// Window-test driver: Xvfb without window manager, the program, what X shows,
+// and the user's hands (xdotool). Knows nothing of the program's code.
 #pragma once
 #include <sys/types.h>
 
