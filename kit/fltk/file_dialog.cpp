@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "kit/fltk/file_dialog.h"
 #include "kit/fltk/look.h"
 #include "kit/fltk/top_window.h"
 #include "kit/fltk/views.h"
@@ -21,20 +22,14 @@
 namespace kit::fltk {
 namespace {
 
-namespace fs = std::filesystem;
-
-bool isFolder(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_directory(p, ec);
-}
-
 std::string lowerAscii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
 }
 
-// The suffixes of a mask: "nc,ncd" gives "nc" and "ncd"; "not all" none.
+}  // namespace
+
 std::vector<std::string> maskSuffixes(const std::string& mask) {
   std::vector<std::string> out;
   if (mask == "not all") return out;
@@ -51,7 +46,7 @@ std::vector<std::string> maskSuffixes(const std::string& mask) {
   return out;
 }
 
-bool matches(const std::string& name, const std::vector<std::string>& suffixes) {
+bool matchesSuffix(const std::string& name, const std::vector<std::string>& suffixes) {
   std::string lower = lowerAscii(name);
   for (const auto& s : suffixes) {
     std::string tail = "." + s;
@@ -59,6 +54,15 @@ bool matches(const std::string& name, const std::vector<std::string>& suffixes) 
       return true;
   }
   return false;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
 }
 
 struct Entry {
@@ -200,7 +204,7 @@ class FileDialogView : public TopWindow, public View {
       if (name.empty() || name[0] == '.' || !toSjis(name)) continue;
       if (isFolder(it->path()))
         folders.push_back({name, true});
-      else if (matches(name, suffixes))
+      else if (matchesSuffix(name, suffixes))
         files.push_back({name, false});
     }
     auto by_name = [](const Entry& a, const Entry& b) { return a.name < b.name; };

@@ -75,7 +75,12 @@ std::string toUtf8(std::string_view sjis) {
   // Character by character, so that one bad byte spoils only itself.
   std::string out;
   for (size_t i = 0; i < sjis.size();) {
-    size_t n = platform::sjis_lead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
+    // A lead byte takes the next byte only when that one can be a second byte.
+    auto trail = [](unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); };
+    size_t n = platform::sjis_lead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() &&
+                       trail(static_cast<unsigned char>(sjis[i + 1]))
+                   ? 2
+                   : 1;
     auto piece = platform::sjis_to_utf8(sjis.substr(i, n));
     out += piece ? *piece : std::string("?");
     i += n;
