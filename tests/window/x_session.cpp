@@ -40,6 +40,10 @@ std::vector<std::string> environmentWith(const std::string& display) {
 
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
+// A window may vanish between listing it and asking about it: the request
+// then fails (and returns nothing) instead of ending the test process.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -103,6 +107,7 @@ VirtualDisplay::VirtualDisplay() {
   close(fds[0]);
   if (number.empty()) return;
   name_ = ":" + number;
+  XSetErrorHandler(&ignoreXError);
   x_ = XOpenDisplay(name_.c_str());
 }
 
