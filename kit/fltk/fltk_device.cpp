@@ -53,11 +53,13 @@ void applyShown(WSCbase* m) {
     if (on && !win->shown()) {
       fltk::place(m);
       v->sync("");
+      v->focus_return = fltk::focusedWindow();
       win->show();
       fltk::giveFocus(win);
       v->justShown();
     } else if (!on && win->shown()) {
       win->hide();
+      fltk::giveFocusBack(v->focus_return);
     }
   } else if (on != (w->visible() != 0)) {
     if (on)
@@ -148,7 +150,6 @@ bool FltkDevice::runDialog(WSCbaseDialog* dialog) {
   Fl_Window* win = viewOf(dialog)->window();
   if (!win || !win->shown()) return false;
   while (dialog->isShown() && win->shown()) Fl::wait();
-  fltk::focusMainWindow();
   return true;
 }
 

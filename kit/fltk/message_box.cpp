@@ -126,6 +126,7 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   box->end();
   Fl_Group::current(nullptr);
 
+  unsigned long had_focus = focusedWindow();
   box->copy_label(labelText(toUtf8(caption), false).c_str());
   box->position((Fl::w() - w) / 2, (Fl::h() - h) / 2);
   box->show();
@@ -134,7 +135,7 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   while (box->shown()) Fl::wait();
   int result = box->result;
   Fl::delete_widget(box);
-  focusMainWindow();
+  giveFocusBack(had_focus);
   return result;
 }
 

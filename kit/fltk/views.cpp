@@ -623,7 +623,21 @@ void giveFocus(Fl_Window* window) {
   XSetInputFocus(fl_display, xid, RevertToPointerRoot, CurrentTime);
 }
 
-void focusMainWindow() {
+unsigned long focusedWindow() {
+  if (!fl_display) return 0;
+  ::Window xid = 0;
+  int revert;
+  XGetInputFocus(fl_display, &xid, &revert);
+  return xid != None && xid != PointerRoot ? xid : 0;
+}
+
+void giveFocusBack(unsigned long xid) {
+  // Looked up anew: the window may have gone meanwhile (a deleted box).
+  Fl_Window* window = xid ? fl_find(xid) : nullptr;
+  if (window && window->shown()) {
+    giveFocus(window);
+    return;
+  }
   for (WSCbase* m : WSCbase::all()) {
     View* v = dynamic_cast<WSCmainWindow*>(m) ? viewOf(m) : nullptr;
     if (v && v->window() && v->window()->shown()) giveFocus(v->window());

@@ -33,6 +33,8 @@ class View {
   virtual void sync(const std::string& property) = 0;
   // A window of its own has just been shown.
   virtual void justShown() {}
+  // The window that had the keyboard before this window was shown.
+  unsigned long focus_return = 0;
 
  protected:
   WSCbase* model_;
@@ -63,6 +65,9 @@ void giveFocus(Fl_Window* window);
 }  // namespace kit::fltk
 
 namespace kit::fltk {
-// Gives the keyboard focus back to the main window (after a box or a dialog).
-void focusMainWindow();
+// The X window that has the keyboard focus (0: none of ours in particular).
+unsigned long focusedWindow();
+// Gives the keyboard focus back after a box or a dialog: to that window when
+// it is still one of ours and shown, else to the main window.
+void giveFocusBack(unsigned long window);
 }  // namespace kit::fltk
