@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,13 @@ std::vector<std::string> environmentWith(const std::string& display) {
 }
 
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
+// In a child before exec: ends it should the test process end without
+// cleaning up (a crash, a kill), so that no server or program is left behind.
+void dieWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+}
 
 // A window may vanish between listing it and asking about it: the request
 // then fails (and returns nothing) instead of ending the test process.
@@ -81,16 +89,19 @@ VirtualDisplay::VirtualDisplay() {
   // accepts connections.
   std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
   auto args = argvOf(argv);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    dieWithParent(parent);
+    dup2(fds[1], 3);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp("Xvfb", args.data());
+    _exit(127);
+  }
   close(fds[1]);
-  if (rc != 0) {
-    pid_ = -1;
+  if (pid_ < 0) {
     close(fds[0]);
     return;
   }
@@ -125,8 +136,10 @@ VirtualDisplay::~VirtualDisplay() {
 Program::Program(const std::string& path, const std::string& folder, const std::string& display) {
   std::string log = folder + "/program.log";
   auto env_strings = environmentWith(display);
+  pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    dieWithParent(parent);
     int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       dup2(fd, 1);
