@@ -111,7 +111,7 @@ class FileDialogView : public TopWindow, public View {
     if (!model_) return;
     auto* m = static_cast<WSCfileSelect*>(model_);
     if (p.empty() || p == "titleString")
-      copy_label(labelText(toUtf8(m->getProperty("titleString").getString().str()), false).c_str());
+      copy_label(toUtf8(m->getProperty("titleString").getString().str()).c_str());  // a window title: no symbols
     if (p.empty() || p == "selectDir") layout();
     // Shown anew: the model's folder, its listing and an empty name.
     if (p.empty() || (p == "dirName" && !shown())) {

@@ -127,7 +127,7 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   Fl_Group::current(nullptr);
 
   unsigned long had_focus = focusedWindow();
-  box->copy_label(labelText(toUtf8(caption), false).c_str());
+  box->copy_label(toUtf8(caption).c_str());  // a window title: no symbols
   box->position((Fl::w() - w) / 2, (Fl::h() - h) / 2);
   box->show();
   giveFocus(box);

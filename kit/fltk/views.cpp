@@ -13,6 +13,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "kit/fltk/look.h"
@@ -69,7 +70,7 @@ class MainWindowView : public TopWindow, public View {
   Fl_Window* window() override { return this; }
   void sync(const std::string& p) override {
     if (!model_) return;
-    if (p.empty() || p == "titleString") copy_label(labelText(utf8(model_, "titleString"), false).c_str());
+    if (p.empty() || p == "titleString") copy_label(utf8(model_, "titleString").c_str());
     if (p.empty() || p == "backColor") {
       color(kitColor(propText(model_, "backColor"), FL_BACKGROUND_COLOR));
       redraw();
@@ -102,7 +103,7 @@ class DialogView : public TopWindow, public View {
   Fl_Window* window() override { return this; }
   void sync(const std::string& p) override {
     if (model_ && (p.empty() || p == "titleString"))
-      copy_label(labelText(utf8(model_, "titleString"), false).c_str());
+      copy_label(utf8(model_, "titleString").c_str());
   }
   void resize(int x, int y, int w, int h) override {
     TopWindow::resize(x, y, w, h);

@@ -63,7 +63,7 @@ class WorkingDialogView : public TopWindow, public View {
     if (!model_) return;
     auto* m = static_cast<WSCworkingDialog*>(model_);
     if (p.empty() || p == "titleString")
-      copy_label(labelText(toUtf8(m->getProperty("titleString").getString().str()), false).c_str());
+      copy_label(toUtf8(m->getProperty("titleString").getString().str()).c_str());
     if (p.empty() || p == "labelString")
       label_->copy_label(labelText(toUtf8(m->getProperty("labelString").getString().str()), false).c_str());
     meter_->set(m->getValue(), kitColor(m->getProperty("hatchColor").getString().str(), FL_BLUE));
