@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "converter/handles.h"
+#include "fuzz/ini_model.h"
 #include "fuzz/work_dir.h"
 #include "kit/kit.h"
 #include "kit/script/script_device.h"
@@ -62,66 +63,6 @@ void write_file(const char* name, const std::string& bytes) {
   std::ofstream f(name, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f.flush()) fail("cannot write a settings file");
-}
-
-// The pieces of a text-mode file as fgets(buf, 255, f) reads them: CR LF is
-// one "\n"; a piece ends after "\n" or with its 254th character.
-std::vector<std::string> pieces(const std::string& disk) {
-  std::string text;
-  for (size_t i = 0; i < disk.size(); ++i) {
-    if (disk[i] == '\r' && i + 1 < disk.size() && disk[i + 1] == '\n') continue;
-    text.push_back(disk[i]);
-  }
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    cur.push_back(c);
-    if (c == '\n' || cur.size() == 254) out.push_back(std::move(cur)), cur.clear();
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
-// Text-mode output of a C string: up to its NUL, "\n" as CR LF.
-void put(std::string& out, const std::string& text) {
-  for (char c : text) {
-    if (c == '\0') return;
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
-  }
-}
-
-// What "user.ini" must hold: the template piece by piece, the key lines right
-// below "$1" and "$2" replaced by the field texts.
-std::string expected_user_ini(const std::string& tmpl, const std::string& nc_folder, const std::string& dxf_folder,
-                              const std::string layer[4]) {
-  std::string out;
-  int group = 0;
-  for (const std::string& p : pieces(tmpl)) {
-    const char first = p[0];
-    const char second = p.size() > 1 ? p[1] : '\0';
-    auto key = [&out](char k, const std::string& text) {
-      out += std::string{'#', k, '='};
-      put(out, text);
-      out += "\r\n";
-    };
-    if (first == '$' && (second == '1' || second == '2')) {
-      group = second - '0';
-      out += std::string{'$', second} + "\r\n";
-    } else if (first == '#' && group == 1) {
-      if (second == '1') key('1', nc_folder);
-      if (second == '2') key('2', dxf_folder);
-    } else if (first == '#' && group == 2) {
-      if (second >= '1' && second <= '4') key(second, layer[second - '1']);
-    } else {
-      if (first != '#') group = 0;
-      for (char c : p) {  // the piece as it stands, NUL bytes included
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
-      }
-    }
-  }
-  return out;
 }
 
 std::vector<std::string> split_parts(std::string_view in) {
@@ -227,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_boxes({kNoFile}, "from the writer without a template");
     if (after != user_ini) fail("user.ini changed without a template");
   } else {
-    const std::string expected = expected_user_ini(*default_ini, nc_folder, dxf_folder, layer);
+    const std::string expected = inimodel::user_ini(*default_ini, nc_folder, dxf_folder, layer);
     if (limit && expected.size() > limit) {
       expect_boxes({kQuestion, kCannotWrite}, "on a full disk");
       if (after != user_ini) fail("the old user.ini was lost on a full disk");
