@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -70,15 +71,39 @@ struct Entry {
   bool folder;
 };
 
+// The list of the dialog. Enter and a double-click act on a line before the
+// browser sees them, so that acting (which may rebuild the list) comes last.
+class EntryList : public Fl_Hold_Browser {
+ public:
+  using Fl_Hold_Browser::Fl_Hold_Browser;
+  std::function<void(int line)> act;  // 0: no line selected
+
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+      act(value());
+      return 1;
+    }
+    if (event == FL_PUSH && Fl::event_clicks() > 0) {
+      if (void* item = find_item(Fl::event_y())) {
+        Fl::event_clicks(0);
+        act(lineno(item));
+        return 1;
+      }
+    }
+    return Fl_Hold_Browser::handle(event);
+  }
+};
+
 class FileDialogView : public TopWindow, public View {
  public:
   explicit FileDialogView(WSCfileSelect* m) : TopWindow(0, 0, 370, 360), View(m) {
     folder_box_ = new Fl_Output(0, 0, 10, 10);
     folder_box_->clear_visible_focus();
-    list_ = new Fl_Hold_Browser(0, 0, 10, 10);
+    list_ = new EntryList(0, 0, 10, 10);
     list_->format_char(0);
-    list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED | FL_WHEN_ENTER_KEY);
-    list_->callback(&FileDialogView::listActed, this);
+    list_->when(FL_WHEN_CHANGED);
+    list_->callback(&FileDialogView::picked, this);
+    list_->act = [this](int line) { actOn(line); };
     name_label_ = new Fl_Box(0, 0, 10, 10, "ファイル名:");
     name_label_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     name_ = new Fl_Input(0, 0, 10, 10);
@@ -102,8 +127,6 @@ class FileDialogView : public TopWindow, public View {
     Fl_Group::current(nullptr);
     callback(&FileDialogView::cancelled, this);  // Esc and the close box
   }
-  ~FileDialogView() override { Fl::remove_timeout(&FileDialogView::enterPending, this); }
-
   Fl_Widget* widget() override { return this; }
   Fl_Window* window() override { return this; }
 
@@ -136,14 +159,13 @@ class FileDialogView : public TopWindow, public View {
 
  private:
   Fl_Output* folder_box_;
-  Fl_Hold_Browser* list_;
+  EntryList* list_;
   Fl_Box* name_label_;
   Fl_Input* name_;
   Fl_Button* ok_;
   Fl_Button* cancel_;
   fs::path folder_;             // the folder shown, absolute
   std::vector<Entry> entries_;  // line i + 1 of the list
-  fs::path pending_;            // a folder to enter once the list's event is over
 
   bool picksFolder() const { return model_ && static_cast<WSCfileSelect*>(model_)->selectsFolder(); }
 
@@ -220,29 +242,20 @@ class FileDialogView : public TopWindow, public View {
     }
   }
 
-  const Entry* selected() const {
-    int line = list_->value();
+  const Entry* entryAt(int line) const {
     return line >= 1 && line <= static_cast<int>(entries_.size()) ? &entries_[static_cast<size_t>(line - 1)]
                                                                    : nullptr;
   }
 
-  // Enters a folder after the list has finished with the event that asked
-  // for it (the list is rebuilt).
-  void enterLater(const fs::path& folder) {
-    pending_ = folder;
-    Fl::remove_timeout(&FileDialogView::enterPending, this);
-    Fl::add_timeout(0.0, &FileDialogView::enterPending, this);
-  }
-  static void enterPending(void* self) {
-    auto* view = static_cast<FileDialogView*>(self);
-    if (view->model_ && view->shown()) view->showFolder(view->pending_, true);
-  }
-
-  void activateEntry(const Entry& e) {
-    if (e.folder) {
-      enterLater(e.name == ".." ? folder_.parent_path() : folder_ / e.name);
+  // Enter or a double-click: into a folder, or OK with a file; on no line, OK.
+  void actOn(int line) {
+    const Entry* e = entryAt(line);
+    if (!e) {
+      confirm();
+    } else if (e->folder) {
+      showFolder(e->name == ".." ? folder_.parent_path() : folder_ / e->name, true);
     } else {
-      name_->value(e.name.c_str());
+      name_->value(e->name.c_str());
       confirm();
     }
   }
@@ -261,7 +274,7 @@ class FileDialogView : public TopWindow, public View {
       if (name.empty()) return;
       if (isFolder(folder_ / name)) {
         name_->value("");
-        enterLater(folder_ / name);
+        showFolder(folder_ / name, true);
         return;
       }
       auto sjis = toSjis(name);
@@ -271,22 +284,11 @@ class FileDialogView : public TopWindow, public View {
     if (model_ && m->isShown()) m->userClose(1);
   }
 
-  static void listActed(Fl_Widget*, void* self) {
+  // A single click on a file puts its name into the name field.
+  static void picked(Fl_Widget*, void* self) {
     auto* view = static_cast<FileDialogView*>(self);
-    const Entry* e = view->selected();
-    bool enter = Fl::event() == FL_KEYBOARD &&
-                 (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
-    bool double_click = (Fl::event() == FL_PUSH || Fl::event() == FL_RELEASE) && Fl::event_clicks() > 0;
-    if (!e) {
-      if (enter) view->confirm();
-      return;
-    }
-    if (enter || double_click) {
-      Fl::event_clicks(0);
-      view->activateEntry(*e);
-    } else if (!e->folder) {
-      view->name_->value(e->name.c_str());
-    }
+    const Entry* e = view->entryAt(view->list_->value());
+    if (e && !e->folder) view->name_->value(e->name.c_str());
   }
   static void okPressed(Fl_Widget*, void* self) { static_cast<FileDialogView*>(self)->confirm(); }
   static void cancelled(Fl_Widget*, void* self) {

@@ -103,6 +103,7 @@ class ProgramTest : public testing::Test {
     folder_ = templ;
     std::ofstream(folder_ / "default.ini", std::ios::binary) << settingsFor(folder_.string());
     std::ofstream(folder_ / "part.nc", std::ios::binary) << kProgram;
+    fs::create_directory(folder_ / "out");
     display_ = std::make_unique<wintest::VirtualDisplay>();
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
     screen_ = std::make_unique<wintest::Screen>(*display_);
@@ -190,10 +191,12 @@ TEST_F(ProgramTest, AnchoredWidgetsFollowTheWindowEdges) {
   EXPECT_EQ(pixel({30, kPathField.y}), kFace);
 }
 
-// The ways a person starts a conversion of part.nc.
+// The ways a person starts a conversion of part.nc, and the folder (in the
+// working folder) the drawing then goes to.
 struct StartWay {
   const char* name;
   std::function<void(ProgramTest&)> start;
+  const char* out = "";
 };
 
 void PrintTo(const StartWay& way, std::ostream* os) { *os << way.name; }
@@ -218,13 +221,27 @@ class ConversionTest : public ProgramTest, public testing::WithParamInterface<St
     ASSERT_TRUE(screen_->waitGone("データファイルを選択"));
     click(kConvertButton);
   }
+  // "選択する" opens the folder dialog in the working folder (its start
+  // folder "C:" is none here): into "out" with the keys, then OK.
+  void chooseSaveFolderAndConvert() {
+    click(kChooseFolderItem);
+    auto dialog = screen_->waitFor("保存場所");
+    ASSERT_TRUE(dialog) << "no folder dialog";
+    ASSERT_TRUE(screen_->waitFocus(*dialog)) << "the dialog did not take the keyboard";
+    screen_->key("Down");
+    screen_->key("Down");
+    screen_->key("Return");  // "out/"
+    screen_->key("Return");  // OK
+    ASSERT_TRUE(screen_->waitGone("保存場所"));
+    typePathAnd(false);
+  }
 };
 
 TEST_P(ConversionTest, WritesTheDrawingAndReportsIt) {
   GetParam().start(*this);
   if (HasFatalFailure()) return;
   answerBox("Return");
-  fs::path dxf = folder_ / "part.dxf";
+  fs::path dxf = folder_ / GetParam().out / "part.dxf";
   ASSERT_TRUE(fs::exists(dxf)) << "no DXF written";
   EXPECT_EQ(readFile(dxf), referenceDxf(folder_ / "part.nc", folder_ / "reference.dxf"));
   EXPECT_EQ(entitiesOf(dxf),
@@ -244,7 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StartWay{"TypedPathAndFileMenu",
                              [](ProgramTest& t) { static_cast<ConversionTest&>(t).typePathAnd(true); }},
                     StartWay{"FileDialogAndButton",
-                             [](ProgramTest& t) { static_cast<ConversionTest&>(t).chooseInDialogAndConvert(); }}),
+                             [](ProgramTest& t) { static_cast<ConversionTest&>(t).chooseInDialogAndConvert(); }},
+                    StartWay{"SaveFolderFromFolderDialog",
+                             [](ProgramTest& t) { static_cast<ConversionTest&>(t).chooseSaveFolderAndConvert(); },
+                             "out"}),
     [](const testing::TestParamInfo<StartWay>& info) { return std::string(info.param.name); });
 
 // Whatever is open, closing the main window ends the process with status 0.
