@@ -61,7 +61,9 @@ Setup parse(const uint8_t* data, size_t size) {
   size_t repeat = 1;
   if (split != std::string_view::npos) {
     std::string_view rest = in.substr(split + 2);
-    auto byte = [&rest](size_t i) -> unsigned { return i < rest.size() ? static_cast<uint8_t>(rest[i]) : 0u; };
+    auto byte = [&rest](size_t i) -> unsigned {
+      return i < rest.size() ? static_cast<uint8_t>(rest[i]) : 0u;
+    };
     repeat = 1 + (byte(0) | byte(1) << 8);
     s.cancel_at = byte(2);
     const rlim_t limit = static_cast<rlim_t>(byte(3) | byte(4) << 8) * 16;
@@ -72,8 +74,10 @@ Setup parse(const uint8_t* data, size_t size) {
       std::string text(rest.substr(0, end));
       rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
       gset& g = s.g[field % 4];
-      if (field < 4) g.layer = int_of(text);
-      else if (field < 8) g.color = int_of(text);
+      if (field < 4)
+        g.layer = int_of(text);
+      else if (field < 8)
+        g.color = int_of(text);
       else {
         // A linetype field holds one line: the settings reader cuts its
         // values at the line break and the entry field is single-line.
@@ -95,13 +99,15 @@ const char* const kCancelled = "変換を中止しました。";
 const char* const kReadFailed = "NCファイルを読み込めませんでした。";
 const char* const kWriteFailed = "DXFファイルを書き込めませんでした。";
 const char* const kStops[] = {
-    "このNCデータは読み込みません。",       "一つの値は16桁までです。",
-    "G00にIJKRが含まれています。",          "G01にIJKRが含まれています。",
+    "このNCデータは読み込みません。",      "一つの値は16桁までです。",
+    "G00にIJKRが含まれています。",         "G01にIJKRが含まれています。",
     "G02にIJKとRが同時に含まれています。", "G03にIJKとRが同時に含まれています。",
 };
 const char* const kRNotices[] = {
-    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。",
-    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。",
+    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
+    "します。",
+    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
+    "します。",
 };
 
 bool is_stop(const std::string& m) {

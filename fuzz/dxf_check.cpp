@@ -21,7 +21,9 @@ struct Linetype {
 
 std::string build_head() {
   std::string h;
-  auto pair = [&h](const char* code, const std::string& value) { h += std::string(code) + "\r\n" + value + "\r\n"; };
+  auto pair = [&h](const char* code, const std::string& value) {
+    h += std::string(code) + "\r\n" + value + "\r\n";
+  };
   pair("  0", "SECTION");
   pair("  2", "HEADER");
   pair("  9", "$ACADVER");
@@ -42,7 +44,13 @@ std::string build_head() {
       {"HIDDEN", "_", 23, " ", "     2", "0.500", {"0.250", "-0.250"}},
       {"DOT", ".", 47, "", "     2", "0.500", {"0.000", "-0.500"}},
       {"DASHDOT", "__", 10, " . ", "     4", "1.000", {"0.500", "-0.250", "0.000", "-0.250"}},
-      {"DIVIDE", "__", 7, " . . ", "     6", "1.250", {"0.500", "-0.250", "0.000", "-0.250", "0.000", "-0.250"}},
+      {"DIVIDE",
+       "__",
+       7,
+       " . . ",
+       "     6",
+       "1.250",
+       {"0.500", "-0.250", "0.000", "-0.250", "0.000", "-0.250"}},
   };
   for (const Linetype& t : types) {
     std::string picture;
@@ -139,7 +147,9 @@ class Walk {
   }
 
  private:
-  std::string at(size_t i, const std::string& what) const { return "line " + std::to_string(i + 1) + ": " + what; }
+  std::string at(size_t i, const std::string& what) const {
+    return "line " + std::to_string(i + 1) + ": " + what;
+  }
 
   bool expect(const char* code) {
     if (i_ < lines_.size() && lines_[i_] == code) {
@@ -177,7 +187,8 @@ class Walk {
 
   std::string number(const char* code, const char* what) {
     if (!pair(code)) return at(i_, std::string("no ") + what);
-    if (!fixed6(value_)) return at(i_ - 1, std::string(what) + " is not a finite %f text: '" + std::string(value_) + "'");
+    if (!fixed6(value_))
+      return at(i_ - 1, std::string(what) + " is not a finite %f text: '" + std::string(value_) + "'");
     return "";
   }
 

@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (chdir(g_dir.c_str()) != 0) fail("cannot enter the working folder");
-  const std::vector<std::string> parts = split_parts(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::vector<std::string> parts =
+      split_parts(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const auto& e : std::filesystem::directory_iterator(g_dir)) std::filesystem::remove_all(e.path());
   auto file_part = [&parts](size_t i) -> std::optional<std::string> {
     if (i >= parts.size() || parts[i] == "\x7f") return std::nullopt;
@@ -123,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WSCvifield* const numbered[] = {newvifi_001, newvifi_008, newvifi_009, newvifi_010,
                                   newvifi_025, newvifi_026, newvifi_027, newvifi_028};
   for (WSCvifield* f : numbered) f->setProperty("labelString", "0");
-  for (WSCvifield* f : {newvifi_029, newvifi_030, newvifi_031, newvifi_032}) f->setProperty("labelString", "CONTINUOUS");
+  for (WSCvifield* f : {newvifi_029, newvifi_030, newvifi_031, newvifi_032})
+    f->setProperty("labelString", "CONTINUOUS");
   g_device->boxes.clear();
   g_device->box_answers.clear();
 
@@ -174,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (after != user_ini) fail("the old user.ini was lost on a full disk");
     } else {
       expect_boxes({kQuestion, kWritten}, "after writing");
-      if (after != expected) fail("user.ini is not the template with the field texts", after.value_or("<none>"));
+      if (after != expected)
+        fail("user.ini is not the template with the field texts", after.value_or("<none>"));
       for (size_t i = 0; i < after->size(); ++i)
         if ((*after)[i] == '\n' && (i == 0 || (*after)[i - 1] != '\r')) fail("a line feed without its CR");
     }

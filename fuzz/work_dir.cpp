@@ -33,7 +33,8 @@ bool left_behind(const std::string& name) {
 std::string make_dir() {
   std::string base = "/tmp";
   struct stat st;
-  if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+  if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0)
+    base = "/dev/shm";
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(base, ec))
     if (left_behind(e.path().filename().string())) std::filesystem::remove_all(e.path(), ec);

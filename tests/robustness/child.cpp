@@ -1,0 +1,120 @@
+// An act of the user in a child process (see child.h): the report travels
+// back through a pipe as length-prefixed texts.
+#include "tests/robustness/child.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "tests/shell/support.h"
+
+namespace robust {
+namespace {
+
+// Milliseconds on the monotonic clock (<chrono> holds a text that has no
+// Shift-JIS form, so it cannot be built with this file's flags).
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+bool lock_on() {
+  return shell_test::number_of(newmenu_003, "det") == 0 && shell_test::number_of(newinde_003, "det") == 0;
+}
+
+void put_field(std::string& out, const std::string& s) { out += std::to_string(s.size()) + ":" + s; }
+
+std::optional<std::string> take_field(std::string_view& in) {
+  const size_t colon = in.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const size_t n = std::stoul(std::string(in.substr(0, colon)));
+  if (colon + 1 + n > in.size()) return std::nullopt;
+  std::string s(in.substr(colon + 1, n));
+  in.remove_prefix(colon + 1 + n);
+  return s;
+}
+
+}  // namespace
+
+ChildReport run_in_child(const std::function<void()>& act, std::optional<rlim_t> file_limit, int seconds) {
+  ChildReport report;
+  int fds[2];
+  if (pipe(fds) != 0) return report;
+  const pid_t pid = fork();
+  if (pid < 0) return report;
+  if (pid == 0) {
+    close(fds[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    if (file_limit) {
+      const rlimit limit{*file_limit, *file_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    kit::ScriptDevice& dev = shell_test::device();
+    dev.boxes.clear();
+    bool locked = true;
+    std::function<void(const kit::ShownBox&)> watch = [&](const kit::ShownBox&) {
+      locked = locked && lock_on();
+      dev.on_box = watch;
+    };
+    dev.on_box = watch;
+    act();
+    dev.on_box = nullptr;
+    std::string out;
+    put_field(out, std::to_string(dev.boxes.size()));
+    for (const kit::ShownBox& b : dev.boxes) put_field(out, b.text);
+    const bool unlocked =
+        !lock_on() && shell_test::ui_unlocked() && shell_test::number_of(newwork_000, "vis") == 0;
+    put_field(out, unlocked ? "1" : "0");
+    put_field(out, locked ? "1" : "0");
+    for (const char *p = out.data(), *end = p + out.size(); p < end;) {
+      const ssize_t n = write(fds[1], p, static_cast<size_t>(end - p));
+      if (n <= 0) _exit(2);
+      p += n;
+    }
+    _exit(0);
+  }
+
+  close(fds[1]);
+  std::string text;
+  const long long deadline = now_ms() + 1000LL * seconds;
+  bool eof = false;
+  while (!eof) {
+    const long long left = deadline - now_ms();
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n > 0)
+      text.append(buf, static_cast<size_t>(n));
+    else
+      eof = true;
+  }
+  close(fds[0]);
+  if (!eof) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!eof || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return report;
+
+  std::string_view in(text);
+  const std::optional<std::string> count = take_field(in);
+  if (!count) return report;
+  for (size_t i = 0, n = std::stoul(*count); i < n; ++i) {
+    std::optional<std::string> box = take_field(in);
+    if (!box) return report;
+    report.boxes.push_back(*box);
+  }
+  const std::optional<std::string> unlocked = take_field(in), locked = take_field(in);
+  if (!unlocked || !locked) return report;
+  report.unlocked = *unlocked == "1";
+  report.locked_at_every_box = *locked == "1";
+  report.ended = true;
+  return report;
+}
+
+}  // namespace robust
