@@ -1,6 +1,5 @@
-// Fuzz target of the conversion core: random NC bytes and drawing attributes
-// through conv::convert, then the drawing and the messages checked for the
-// outcome. Knows the core's entry only; knows no window.
+// Fuzz target of the conversion core: NC bytes and drawing attributes through
+// conv::convert, the drawing and the messages checked. Knows no window.
 //
 // Input: the NC text, optionally followed by "\0\0" and a set-up:
 //   byte 0, 1   the NC text is repeated 1 + (b0 | b1 << 8) times (at most 64 KB),

@@ -1,6 +1,5 @@
-// Checks that a written DXF is whole for its conversion's outcome: the fixed
-// head, whole LINE and ARC entities of finite numbers, the trailer. Knows the
-// file's bytes only; knows neither the interpreter nor a window.
+// Checks that a written DXF is whole for its conversion's outcome (head, whole
+// entities of finite numbers, trailer). Knows the file's bytes only.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-// The settings writer's expected output (see ini_model.h).
+// The settings writer's expected output (see ini_model.h). Knows bytes only.
 #include "fuzz/ini_model.h"
 
 namespace inimodel {

@@ -1,6 +1,5 @@
-// What the settings writer must make of a template and the field texts,
-// worked out from the rules of the settings file alone. Knows bytes only;
-// knows neither the kit nor the shell's code.
+// What the settings writer must make of a template and the field texts, from
+// the settings file's rules alone. Knows bytes only; not the kit, not the shell.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,7 +1,5 @@
-// Fuzz target of the settings files: random "user.ini" and "default.ini"
-// bytes through the reader, random field texts through the writer, with the
-// whole program started once on the script device. Knows the shell's
-// procedures and the fields; knows no FLTK.
+// Fuzz target of the settings files: "user.ini"/"default.ini" bytes and field
+// texts through the reader and the writer on the script device. Knows no FLTK.
 //
 // Input: parts split by "\0|":
 //   0  "user.ini" bytes ("\x7f" alone: no such file)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-# Copies a UTF-8 C++ source with every non-ASCII character of its narrow string
-# and character literals written as octal escapes of its Shift-JIS (CP932)
-# bytes: what -fexec-charset=CP932 does, for a compiler (clang) that lacks it.
-# Knows C++ tokens only; comments, u8/u/U/L literals and code pass unchanged.
+# Copies a C++ source with the non-ASCII text of its narrow literals as octal Shift-JIS
+# escapes, as -fexec-charset=CP932 would (clang lacks it). Knows C++ tokens only.
+#
+# Comments, u8/u/U/L literals and code pass unchanged.
 import sys
 
 

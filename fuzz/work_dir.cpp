@@ -1,4 +1,4 @@
-// The fuzz targets' scratch folder (see work_dir.h).
+// The fuzz targets' scratch folder (see work_dir.h). Knows files only.
 #include "fuzz/work_dir.h"
 
 #include <signal.h>

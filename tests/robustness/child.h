@@ -1,7 +1,5 @@
-// Runs one act of the user in a child process of the test: under a file size
-// limit (a disk that fills up) or a time limit (a hang), and reports back the
-// message boxes the act showed and the UI lock after it. Knows the script
-// device and the main window's handles; knows nothing of the converter.
+// Runs one act of the user in a child process, under a file size limit or a time
+// limit, and reports its message boxes and the UI lock. Knows no converter.
 #pragma once
 #include <sys/resource.h>
 

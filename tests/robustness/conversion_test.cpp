@@ -1,6 +1,5 @@
-// Whole conversions through the "変換" button against bad input and failing
-// disks: every way ends with its message, the UI lock released, and the
-// drawing complete, without its trailer after a faulty block, or not there.
+// Whole conversions through "変換" against bad input and failing disks: message,
+// UI lock, and the drawing complete, open after a stop, or gone. Knows no FLTK.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,6 +1,5 @@
-// The settings files against junk, huge lines, a "user.ini" that is no file
-// and a disk that fills up, through the "読み込み" and "書き込み" buttons:
-// no crash, no hang, no settings lost, and every failure told.
+// The settings files against junk, huge lines, odd files and a full disk, through
+// their buttons: no crash, no hang, no settings lost. Knows no FLTK.
 #include <sys/stat.h>
 #include <unistd.h>
 
