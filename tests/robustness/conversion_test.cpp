@@ -228,6 +228,27 @@ TEST_F(Conversion, ShiftJisPathsWithBackslashes) {
   EXPECT_EQ(shell_test::text_of(newvifi_004), nc);  // the field keeps its text
 }
 
+// The drawing's name is a link to the NC file itself (a symbolic and a hard
+// link): creating the drawing must not empty the NC program it is reading.
+TEST_F(Conversion, DrawingNameThatIsALinkToTheNcFile) {
+  const std::string program = "G01 X1. Y1.\r\nG01 X2.\r\n";
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    fs::remove("in.dxf");
+    write_file("in.nc", program);
+    if (symbolic)
+      fs::create_symlink(dir() + "/in.nc", dir() + "/in.dxf");
+    else
+      fs::create_hard_link(dir() + "/in.nc", dir() + "/in.dxf");
+    dev.boxes.clear();
+    set_paths(dir() + "/in.nc", dir() + "/");
+    press_convert();
+    ASSERT_EQ(dev.boxes.size(), 1u);
+    EXPECT_TRUE(shell_test::ui_unlocked());
+    EXPECT_TRUE(read_file("in.nc") == program) << "the NC program was overwritten";
+  }
+}
+
 // The NC file is removed, or cut to nothing, while the conversion runs (at
 // its second progress update): a removed file is read to its end through the
 // open descriptor; of a cut one, what was read so far is the program, whose
