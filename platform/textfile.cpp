@@ -35,12 +35,29 @@ TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const char* sjis_path) {
   close();
-  fd_ = open_sjis(sjis_path, O_RDONLY);
+  // Without waiting: a named pipe with no writer must not hang the program.
+  fd_ = open_sjis(sjis_path, O_RDONLY | O_NONBLOCK);
   if (fd_ < 0) return false;
   struct stat st;
-  size_ = (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) ? static_cast<uint64_t>(st.st_size) : 0;
+  if (fstat(fd_, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    // Pipes, devices and sockets are no text files: an endless one would
+    // never reach its end. A folder opens, as fopen opens it, and its first
+    // read fails.
+    close();
+    return false;
+  }
+  folder_ = S_ISDIR(st.st_mode);
+  size_ = folder_ ? 0 : static_cast<uint64_t>(st.st_size);
   buf_ = new char[kBufferSize];
   return true;
+}
+
+bool TextReader::same_file(const char* sjis_path) const {
+  if (fd_ < 0 || !sjis_path) return false;
+  std::optional<std::string> path = sjis_to_utf8(sjis_path);
+  struct stat mine, other;
+  return path && fstat(fd_, &mine) == 0 && ::stat(path->c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
+         mine.st_ino == other.st_ino;
 }
 
 void TextReader::close() {
@@ -48,7 +65,7 @@ void TextReader::close() {
   fd_ = -1;
   delete[] buf_;
   buf_ = nullptr;
-  error_ = eof_ = false;
+  error_ = eof_ = folder_ = false;
   pos_ = size_ = 0;
   start_ = end_ = 0;
 }
@@ -148,6 +165,13 @@ size_t TextReader::gets_view(const char*& piece, char* scratch, size_t size) {
   return gets(scratch, size);
 }
 
+const char* TextReader::peek(size_t want, size_t& n) {
+  while (end_ - start_ < want && fill()) {
+  }
+  n = end_ - start_;
+  return buf_ ? buf_ + start_ : "";
+}
+
 // ---------------------------------------------------------------- writer
 
 TextWriter::~TextWriter() { close(); }
@@ -156,8 +180,15 @@ bool TextWriter::open(const char* sjis_path) {
   close();
   error_ = false;
   used_ = 0;
-  fd_ = open_sjis(sjis_path, O_WRONLY | O_CREAT | O_TRUNC);
+  // Without waiting on a named pipe; only a plain file takes a drawing.
+  fd_ = open_sjis(sjis_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK);
   if (fd_ < 0) return false;
+  struct stat st;
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
   ensure_buffer(kBufferSize);
   return true;
 }
@@ -210,6 +241,16 @@ void TextWriter::put_raw(const char* bytes, size_t n) {
   }
   std::memcpy(buf_ + used_, bytes, n);
   used_ += n;
+}
+
+void TextWriter::put_through(const char* bytes, size_t n) {
+  if (error_) return;
+  if (fd_ < 0) {
+    error_ = true;
+    return;
+  }
+  flush();
+  write_out(bytes, n);
 }
 
 void TextWriter::put(const char* text, size_t n) {

@@ -23,8 +23,9 @@ class TextReader {
   static constexpr size_t kBufferSize = size_t{1} << 20;
 
   // Opens for reading ("r"). The Shift-JIS path is converted to UTF-8 first;
-  // a path that cannot be converted or a missing file cannot be opened. A
-  // folder opens, as with fopen on Linux, and its first read fails (error()).
+  // a path that cannot be converted, a missing file, a pipe or a device
+  // cannot be opened. A folder opens, as with fopen on Linux, and its first
+  // read fails (error()).
   bool open(const char* sjis_path);
   bool is_open() const { return fd_ >= 0; }
 
@@ -41,6 +42,20 @@ class TextReader {
   // scratch (size bytes), filled as gets() fills it. The piece is not
   // zero-terminated and stays valid until the next call on the reader.
   size_t gets_view(const char*& piece, char* scratch, size_t size);
+
+  // For a caller that splits pieces itself: the undelivered bytes as they
+  // stand on disk (CR LF not translated), n of them. When fewer than want
+  // are buffered, more are read first (keeping these); n < want then only
+  // near the end of the file or after a read error. want is at most
+  // kBufferSize. skip(n) delivers n of them: tell() advances by n.
+  const char* peek(size_t want, size_t& n);
+  void skip(size_t n) { consume(n); }
+
+  // True when the path named a folder: it opens, and its first read fails.
+  bool is_folder() const { return folder_; }
+  // True when sjis_path names the file this reader has open (a link to it,
+  // say): creating that path would empty the file being read.
+  bool same_file(const char* sjis_path) const;
 
   // True once a read failed (not merely reached the end of the file).
   bool error() const { return error_; }
@@ -59,6 +74,7 @@ class TextReader {
   int fd_ = -1;
   bool error_ = false;
   bool eof_ = false;
+  bool folder_ = false;
   uint64_t pos_ = 0;   // on-disk offset of buf_[start_]
   uint64_t size_ = 0;
   char* buf_ = nullptr;
@@ -77,7 +93,8 @@ class TextWriter {
 
   static constexpr size_t kBufferSize = size_t{1} << 20;
 
-  // Creates or empties the file ("w"). Same path rules as TextReader::open.
+  // Creates or empties the file ("w"). Same path rules as TextReader::open;
+  // only a plain file can be written (not a folder, a pipe or a device).
   bool open(const char* sjis_path);
   bool is_open() const { return fd_ >= 0; }
 
@@ -86,6 +103,11 @@ class TextWriter {
   void put(const char* text);
   // Bytes exactly as they go on disk (the caller has written CR LF itself).
   void put_raw(const char* bytes, size_t n);
+
+  // The same bytes as put_raw(bytes, n), after those buffered, but written
+  // straight to the descriptor without a copy: for large blocks of text that
+  // the caller has assembled itself.
+  void put_through(const char* bytes, size_t n);
 
   // Room for at least n bytes, to be filled by the caller and committed with
   // commit(); a fast path for formatted output that already holds CR LF.

@@ -1,5 +1,5 @@
 // The UI lock and the path steps that several shell procedures share.
-// Knows the widget handles; knows nothing of files or dialogs.
+// Knows the widget handles and how a settings file is opened; knows no dialog.
 #include "converter/handles.h"
 #include "shell/shell.h"
 
@@ -13,6 +13,12 @@ void lock_ui() {
 void unlock_ui() {
   newmenu_003->setProperty("det", 1);
   newinde_003->setProperty("det", 1);
+}
+
+bool open_settings(platform::TextReader& file, const char* name) {
+  if (file.open(name) && !file.is_folder()) return true;
+  file.close();
+  return false;
 }
 
 void cut_to_folder(std::string& path) {

@@ -39,7 +39,7 @@ WSCvifield* key_field(int group, char key) {
 
 void readini(WSCbase*) {
   platform::TextReader file;
-  if (!file.open("user.ini") && !file.open("default.ini")) {
+  if (!shell::open_settings(file, "user.ini") && !shell::open_settings(file, "default.ini")) {
     MessageBoxA(nullptr, "設定ファイルが見つかりません。", shell::kCaption, MB_ICONINFORMATION);
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "converter/trans.h"
 #include "kit/kit.h"
+#include "platform/textfile.h"
 
 // Event procedures of the shell, each in a source file of its own name.
 void readini(WSCbase*);
@@ -34,6 +35,10 @@ inline constexpr size_t kMaxPath = 255;
 // The UI lock: det 0 on the menu bar, then on the tab form; det 1 in the same order.
 void lock_ui();
 void unlock_ui();
+
+// Opens a settings file for reading. A folder of that name counts as a file
+// that cannot be opened, as it does for the C library on Windows.
+bool open_settings(platform::TextReader& file, const char* name);
 
 // Cuts a path right behind its last "/" (kept); no "/" leaves it empty.
 void cut_to_folder(std::string& path);

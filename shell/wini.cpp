@@ -24,7 +24,7 @@ void wini(WSCbase*) {
   shell::lock_ui();
 
   platform::TextReader tmpl;
-  if (!tmpl.open("default.ini")) {
+  if (!shell::open_settings(tmpl, "default.ini")) {
     tell("設定ファイルが見つかりません。");
     shell::unlock_ui();
     return;

@@ -389,12 +389,45 @@ TEST_F(TextFileTest, WriterAcrossManyBuffers) {
   EXPECT_TRUE(slurp(p) == expected);
 }
 
-TEST_F(TextFileTest, FullDiskIsReported) {
+// Pipes and devices are no text files: opening one neither waits (a pipe
+// without a writer or reader) nor reads forever (/dev/zero). A full disk is
+// reported by the file size limit below.
+TEST_F(TextFileTest, PipesAndDevicesCannotBeOpened) {
+  const std::string fifo = path("pipe.nc");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  TextReader r;
+  EXPECT_FALSE(r.open(fifo.c_str()));
+  EXPECT_FALSE(r.open("/dev/zero"));
   TextWriter w;
-  ASSERT_TRUE(w.open("/dev/full"));
+  EXPECT_FALSE(w.open(fifo.c_str()));
+  EXPECT_FALSE(w.open("/dev/full"));
   w.put("0\nEOF\n");
   EXPECT_FALSE(w.close());
-  EXPECT_TRUE(w.error());
+}
+
+TEST_F(TextFileTest, FolderOpensForReadingButIsKnownAsOne) {
+  TextReader r;
+  ASSERT_TRUE(r.open(dir_.c_str()));
+  EXPECT_TRUE(r.is_folder());
+  const std::string file = path("plain.nc");
+  make("plain.nc", "G00\n");
+  ASSERT_TRUE(r.open(file.c_str()));
+  EXPECT_FALSE(r.is_folder());
+}
+
+TEST_F(TextFileTest, SameFileSeesLinksToTheOpenFile) {
+  const std::string nc = path("part.nc");
+  make("part.nc", "X1.\n");
+  ASSERT_EQ(symlink(nc.c_str(), path("soft.dxf").c_str()), 0);
+  ASSERT_EQ(link(nc.c_str(), path("hard.dxf").c_str()), 0);
+  make("other.dxf", "X1.\n");
+  TextReader r;
+  ASSERT_TRUE(r.open(nc.c_str()));
+  EXPECT_TRUE(r.same_file(nc.c_str()));
+  EXPECT_TRUE(r.same_file(path("soft.dxf").c_str()));
+  EXPECT_TRUE(r.same_file(path("hard.dxf").c_str()));
+  EXPECT_FALSE(r.same_file(path("other.dxf").c_str()));
+  EXPECT_FALSE(r.same_file(path("missing.dxf").c_str()));
 }
 
 // In a child with a file size limit and SIGXFSZ ignored, as the program runs:
