@@ -1,11 +1,19 @@
-// corvelane_bench: converts a generated NC program with the conversion core
-// and prints speed, peak memory and the ratios to a plain reference
-// converter and to the I/O floor. Knows the core only through core.h.
+// corvelane_bench: conversion speed, peak memory and the ratios to the I/O
+// floor and to the plain reference. Uses the core's entry, head and thread count.
+
+// Every timed run is a child process (this program again), started and
+// timed alike: the conversion, the I/O floor (read the NC file, write as
+// many bytes as the DXF has) and the reference. Each run writes a fresh file
+// (the old one is removed first, outside the timing), on the same file
+// system; nothing is synced. Conversion and floor runs alternate, and the
+// best (shortest) of each is compared; the median is printed beside it.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +26,7 @@
 #include "bench/reference.h"
 #include "converter/core.h"
 #include "converter/dxf.h"
+#include "converter/pipeline.h"  // the number of threads it takes
 #include "platform/textfile.h"
 
 namespace {
@@ -49,7 +58,7 @@ void generate(const std::string& path, long blocks) {
     return static_cast<long>(seed % (2000ull * range + 1)) - 1000L * range;
   };
   auto num = [](long thousandths) {
-    static char s[32];
+    char s[32];
     std::snprintf(s, sizeof s, "%s%ld.%03ld", thousandths < 0 ? "-" : "", std::labs(thousandths) / 1000,
                   std::labs(thousandths) % 1000);
     return std::string(s);
@@ -72,33 +81,40 @@ void generate(const std::string& path, long blocks) {
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// Runs this program again in a child with the given arguments; the child's
-// wall time (best of runs).
-double run_child(const std::vector<std::string>& args, int runs) {
-  double best = 1e30;
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv("/proc/self/exe", argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double t = seconds_since(t0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "child %s failed\n", args[1].c_str());
-      std::exit(1);
-    }
-    if (t < best) best = t;
+struct ChildRun {
+  double seconds;
+  long max_rss_kb;
+};
+
+// Runs this program again with the given arguments: its wall time and its
+// own peak memory.
+ChildRun run_child(const std::vector<std::string>& args) {
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
   }
-  return best;
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  const double t = seconds_since(t0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "corvelane_bench: child %s failed\n", args[1].c_str());
+    std::exit(1);
+  }
+  return {t, ru.ru_maxrss};
 }
 
 uint64_t file_size(const std::string& p) { return std::filesystem::file_size(p); }
+
+void remove_file(const std::string& p) {
+  std::error_code ec;
+  std::filesystem::remove(p, ec);
+}
 
 bool same_bytes(const std::string& a, const std::string& b) {
   FILE* fa = std::fopen(a.c_str(), "rb");
@@ -115,23 +131,24 @@ bool same_bytes(const std::string& a, const std::string& b) {
   return same;
 }
 
-// The I/O floor: read the NC file and write as many bytes as the DXF has.
-double io_floor(const std::string& nc, const std::string& out, uint64_t out_bytes) {
-  const auto t0 = Clock::now();
+// The I/O floor, in a child: read the NC file and write as many bytes as
+// the DXF has, both in blocks of 1 MiB straight to the descriptors.
+int io_floor(const char* nc, const char* out, uint64_t out_bytes) {
   std::vector<char> buf(1 << 20);
-  const int in = open(nc.c_str(), O_RDONLY);
+  const int in = open(nc, O_RDONLY);
+  if (in < 0) return 1;
   while (read(in, buf.data(), buf.size()) > 0) {
   }
   close(in);
-  const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return 1;
   std::memset(buf.data(), 'x', buf.size());
   for (uint64_t left = out_bytes; left > 0;) {
     const size_t n = left < buf.size() ? static_cast<size_t>(left) : buf.size();
-    if (write(fd, buf.data(), n) != static_cast<ssize_t>(n)) break;
+    if (write(fd, buf.data(), n) != static_cast<ssize_t>(n)) return 1;
     left -= n;
   }
-  close(fd);
-  return seconds_since(t0);
+  return close(fd) == 0 ? 0 : 1;
 }
 
 std::string head_text(const std::string& scratch) {
@@ -146,66 +163,147 @@ std::string head_text(const std::string& scratch) {
   std::string s(4096, '\0');
   s.resize(std::fread(s.data(), 1, s.size(), f));
   std::fclose(f);
+  remove_file(scratch);
   return s;
+}
+
+unsigned usable_cores() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? static_cast<unsigned>(CPU_COUNT(&cpus)) : 1;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Size {
+  long blocks;
+  int runs;
+  bool reference;
+};
+
+// One size: generate, convert and measure; prints its figures. False when
+// the conversion differs from the reference.
+bool measure(const std::string& dir, const Size& size) {
+  const std::string nc = dir + "/bench.nc", dxf = dir + "/bench.dxf", ref = dir + "/reference.dxf",
+                    floor_out = dir + "/floor.out";
+  generate(nc, size.blocks);
+  const uint64_t nc_bytes = file_size(nc);
+
+  // One untimed conversion first: the DXF's size for the floor, and the
+  // NC file in the page cache for every run alike.
+  remove_file(dxf);
+  run_child({"corvelane_bench", "--child-convert", nc, dxf});
+  const uint64_t dxf_bytes = file_size(dxf);
+  const std::string dxf_size = std::to_string(dxf_bytes);
+
+  std::vector<double> t_conv, t_floor;
+  long peak_kb = 0;
+  for (int r = 0; r < size.runs; ++r) {
+    remove_file(dxf);
+    const ChildRun c = run_child({"corvelane_bench", "--child-convert", nc, dxf});
+    t_conv.push_back(c.seconds);
+    peak_kb = std::max(peak_kb, c.max_rss_kb);
+    remove_file(floor_out);
+    t_floor.push_back(run_child({"corvelane_bench", "--child-floor", nc, floor_out, dxf_size}).seconds);
+  }
+  remove_file(floor_out);
+
+  double t_ref = 0;
+  bool identical = true;
+  if (size.reference) {
+    remove_file(ref);
+    t_ref = run_child({"corvelane_bench", "--child-reference", nc, ref}).seconds;
+    identical = same_bytes(dxf, ref);
+    remove_file(ref);
+  }
+
+  const double mb = 1024.0 * 1024.0;
+  const double best = *std::min_element(t_conv.begin(), t_conv.end());
+  const double floor_best = *std::min_element(t_floor.begin(), t_floor.end());
+  std::printf("%ld blocks: NC %.1f MB, DXF %.1f MB, %d runs each\n", size.blocks, nc_bytes / mb, dxf_bytes / mb,
+              size.runs);
+  std::printf("  conversion   best %8.3f s  median %8.3f s  %6.1f ns/block  %7.1f MB/s of NC\n", best,
+              median(t_conv), best / size.blocks * 1e9, nc_bytes / mb / best);
+  std::printf("  I/O floor    best %8.3f s  median %8.3f s  conversion / floor = %.2f (best), %.2f (median)\n",
+              floor_best, median(t_floor), best / floor_best, median(t_conv) / median(t_floor));
+  std::printf("  peak memory  %.1f MB (max RSS of the converting process)\n", peak_kb / 1024.0);
+  if (size.reference) {
+    std::printf("  reference    %8.3f s  (getc/atof/fprintf, one run)  conversion is %.1fx as fast; same bytes: %s\n",
+                t_ref, t_ref / best, identical ? "yes" : "NO");
+  }
+  std::fflush(stdout);
+  remove_file(dxf);
+  remove_file(nc);
+  return identical;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: corvelane_bench [--blocks N] [--runs N] [--dir FOLDER] [--reference-all]\n"
+               "  default: 100000, 1000000 and 10000000 blocks; the reference for the first two\n");
+  return 64;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Children: one conversion each.
-  if (argc == 4 && std::strcmp(argv[1], "--child-core") == 0) {
+  // Children: one timed task each.
+  if (argc == 4 && std::strcmp(argv[1], "--child-convert") == 0) {
     QuietHooks hooks;
     return conv::convert(argv[2], argv[3], kSets, hooks) == conv::Outcome::finished ? 0 : 1;
   }
-  if (argc == 5 && std::strcmp(argv[1], "--child-reference") == 0) {
-    const std::string head = head_text(argv[4]);
-    return bench::reference_convert(argv[2], argv[3], head.c_str()) ? 0 : 1;
+  if (argc == 5 && std::strcmp(argv[1], "--child-floor") == 0) {
+    return io_floor(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10));
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--child-reference") == 0) {
+    const std::string head = head_text(std::string(argv[3]) + ".head");
+    QuietHooks hooks;
+    return reference::convert(argv[2], argv[3], kSets, hooks, head) == conv::Outcome::finished ? 0 : 1;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+    generate(argv[2], std::atol(argv[3]));
+    return 0;
   }
 
-  long blocks = 1000000;
+  std::vector<Size> sizes = {{100000, 7, true}, {1000000, 5, true}, {10000000, 3, false}};
+  std::string base = std::filesystem::temp_directory_path().string();
+  int runs = 0;
+  bool reference_all = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--blocks") == 0 && i + 1 < argc) {
-      blocks = std::atol(argv[++i]);
+      const long n = std::max(1L, std::atol(argv[++i]));
+      sizes = {{n, 5, true}};
+    } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
+      base = argv[++i];
+    } else if (std::strcmp(argv[i], "--reference-all") == 0) {
+      reference_all = true;
     } else {
-      std::fprintf(stderr, "usage: corvelane_bench [--blocks N]\n");
-      return 64;
+      return usage();
     }
   }
-  if (blocks < 1) blocks = 1;
+  for (Size& s : sizes) {
+    if (runs) s.runs = runs;
+    s.reference |= reference_all;
+  }
 
-  char tmpl[] = "/tmp/corvelane-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  std::string tmpl = base + "/corvelane-bench-XXXXXX";
+  if (!mkdtemp(tmpl.data())) {
+    std::perror(tmpl.c_str());
+    return 1;
+  }
   const std::string dir = tmpl;
-  const std::string nc = dir + "/bench.nc", dxf = dir + "/bench.dxf", ref = dir + "/reference.dxf",
-                    floor_out = dir + "/floor.out", scratch = dir + "/head.dxf";
-  generate(nc, blocks);
-  const uint64_t nc_bytes = file_size(nc);
-
-  // The core, in a child whose peak memory is its own.
-  const double t_core = run_child({"corvelane_bench", "--child-core", nc, dxf}, 1);
-  rusage ru{};
-  getrusage(RUSAGE_CHILDREN, &ru);
-  const long peak_kb = ru.ru_maxrss;
-  const double t_core_best = std::min(t_core, run_child({"corvelane_bench", "--child-core", nc, dxf}, 2));
-  const uint64_t dxf_bytes = file_size(dxf);
-
-  const double t_ref = run_child({"corvelane_bench", "--child-reference", nc, ref, scratch}, 1);
-  const bool identical = same_bytes(dxf, ref);
-  double t_floor = io_floor(nc, floor_out, dxf_bytes);
-  for (int i = 0; i < 2; ++i) t_floor = std::min(t_floor, io_floor(nc, floor_out, dxf_bytes));
-
-  const double mb = 1024.0 * 1024.0;
-  std::printf("corvelane_bench: %ld blocks, NC %.1f MB, DXF %.1f MB, %u cores\n", blocks, nc_bytes / mb,
-              dxf_bytes / mb, std::thread::hardware_concurrency());
-  std::printf("  conversion        %8.3f s  %12.0f blocks/s  %7.1f MB/s of NC\n", t_core_best, blocks / t_core_best,
-              nc_bytes / mb / t_core_best);
-  std::printf("  peak memory       %8.1f MB (max RSS of the converting process)\n", peak_kb / 1024.0);
-  std::printf("  plain reference   %8.3f s  (fgets/atof/fprintf)  core is %.1fx as fast; same bytes: %s\n", t_ref,
-              t_ref / t_core_best, identical ? "yes" : "NO");
-  std::printf("  I/O floor         %8.3f s  (read NC, write DXF size)  conversion / floor = %.2f\n", t_floor,
-              t_core_best / t_floor);
-
+  std::printf("corvelane_bench: %u usable cores (%u online), %u formatting threads besides the interpreter's; "
+              "files in %s\n",
+              usable_cores(), std::thread::hardware_concurrency(), conv::Pipeline::default_workers(),
+              base.c_str());
+  bool ok = true;
+  for (const Size& s : sizes) ok &= measure(dir, s);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  return identical ? 0 : 1;
+  return ok ? 0 : 1;
 }

@@ -1,13 +1,15 @@
-// A plain reference converter for the benchmark: the same rules written the
-// usual way, with fgets, atof and fprintf. Knows nothing of the real core.
+// The plain reference converter (getc/atof/fprintf over stdio) for the benchmark
+// and the differential tests. Knows nothing of the real core but its types.
 #pragma once
+#include <string>
 
-namespace bench {
+#include "converter/core.h"
 
-// Converts nc into dxf (LF files on Linux read as they are; CR passed over;
-// every line written ends in CR LF). head is written first. The gsets are
-// those of the benchmark. Returns false when a file cannot be opened or the
-// program stops on a faulty block.
-bool reference_convert(const char* nc_path, const char* dxf_path, const char* head);
+namespace reference {
 
-}  // namespace bench
+// Converts like conv::convert: the same file, the same hook calls in the
+// same order, the same outcome. head is the DXF head, written first.
+conv::Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], conv::Hooks& hooks,
+                      const std::string& head);
+
+}  // namespace reference

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "converter/interp.h"
+#include "converter/pipeline.h"
 #include "platform/windows.h"
 
 double ArcRadius(int plane, point a, point b) {
@@ -80,44 +81,69 @@ double angle_of(const PlaneRule& pr, point p, point c, double r) {
 
 }  // namespace
 
-void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Drawing& out, Hooks& hooks) {
-  if (st.plane < 17 || st.plane > 19) return;
-  const PlaneRule& pr = kPlanes[st.plane - 17];
+bool ArcConstruct(const ArcJob& job, point& center, arc& a) {
+  if (job.plane < 17 || job.plane > 19) return false;
+  const PlaneRule& pr = kPlanes[job.plane - 17];
+  point c = job.center;
 
-  if (w.ijk()) {
-    st.arcrec.radius = ArcRadius(st.plane, st.startpo, st.centerpo);
-    if (st.arcrec.radius == 0) return;  // no circle: nothing to draw
-  } else if (w.r) {
+  if (job.ijk) {
+    a.radius = ArcRadius(job.plane, job.start, job.center);
+    if (a.radius == 0) return false;  // no circle: nothing to draw
+  } else {
+    a.radius = job.radius;
+    const circlepo cp{job.start.*pr.first, job.start.*pr.second, job.end.*pr.first, job.end.*pr.second,
+                      job.radius, job.code == 2 ? pr.dir_g02 : pr.dir_g03};
+    // A zero radius or a zero chord places no centre.
+    if (cp.r == 0 || _hypot(cp.x1 - cp.x2, cp.y1 - cp.y2) == 0) return false;
+    const point m = CircleCenter(cp);
+    c.*pr.first = m.x;
+    c.*pr.second = m.y;
+  }
+
+  a.start_deg = angle_of(pr, job.start, c, a.radius);
+  a.end_deg = angle_of(pr, job.end, c, a.radius);
+
+  // The centre in the object coordinate system of the plane's extrusion.
+  if (job.plane == 18) c = point{c.x, c.z, -c.y};
+  if (job.plane == 19) c = point{c.y, c.z, c.x};
+  center = c;
+
+  if (job.code == pr.exchange_code) {
+    const double t = a.start_deg;
+    a.start_deg = a.end_deg;
+    a.end_deg = t;
+  }
+  return true;
+}
+
+template <class Out>
+void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& out, Hooks& hooks) {
+  if (st.plane < 17 || st.plane > 19) return;
+  if (!w.ijk()) {
+    if (!w.r) return;  // neither form: no centre given
     if (!st.rnotice) {
+      out.flush();
       hooks.message(code == 2 ? kMsgRNoticeG02 : kMsgRNoticeG03);
       st.rnotice = true;
     }
-    circlepo c{st.startpo.*pr.first, st.startpo.*pr.second, st.endpo.*pr.first, st.endpo.*pr.second,
-               st.arcrec.radius, code == 2 ? pr.dir_g02 : pr.dir_g03};
-    // A zero radius or a zero chord places no centre.
-    if (c.r == 0 || _hypot(c.x1 - c.x2, c.y1 - c.y2) == 0) return;
-    const point m = CircleCenter(c);
-    st.centerpo.*pr.first = m.x;
-    st.centerpo.*pr.second = m.y;
+  }
+  const ArcJob job{code, st.plane, w.ijk() != 0, st.startpo, st.endpo, st.centerpo, st.arcrec.radius};
+  if constexpr (kDefersArcs<Out>) {
+    out.ArcLater(g, job);  // the same construction, done where the entity is written
   } else {
-    return;  // neither form: no centre given
+    point center;
+    arc a = st.arcrec;
+    const bool drawn = ArcConstruct(job, center, a);
+    st.arcrec.radius = a.radius;
+    if (!drawn) return;
+    st.centerpo = center;
+    st.arcrec = a;
+    out.ArcPrint(g, center, a, st.plane);
   }
-
-  const double r = st.arcrec.radius;
-  st.arcrec.start_deg = angle_of(pr, st.startpo, st.centerpo, r);
-  st.arcrec.end_deg = angle_of(pr, st.endpo, st.centerpo, r);
-
-  // The centre in the object coordinate system of the plane's extrusion.
-  const point c = st.centerpo;
-  if (st.plane == 18) st.centerpo = point{c.x, c.z, -c.y};
-  if (st.plane == 19) st.centerpo = point{c.y, c.z, c.x};
-
-  if (code == pr.exchange_code) {
-    const double t = st.arcrec.start_deg;
-    st.arcrec.start_deg = st.arcrec.end_deg;
-    st.arcrec.end_deg = t;
-  }
-  out.ArcPrint(g, st.centerpo, st.arcrec, st.plane);
 }
+
+template void ArcStep(int, ModalState&, const BlockWords&, const gset&, Drawing&, Hooks&);
+template void ArcStep(int, ModalState&, const BlockWords&, const gset&, Pipeline::Counter&, Hooks&);
+template void ArcStep(int, ModalState&, const BlockWords&, const gset&, Pipeline::Formatter&, Hooks&);
 
 }  // namespace conv

@@ -7,6 +7,7 @@
 
 #include "converter/dxf.h"
 #include "converter/interp.h"
+#include "converter/pipeline.h"
 #include "platform/textfile.h"
 
 namespace conv {
@@ -22,6 +23,10 @@ const char* const kMsgWriteFailed = "DXFファイルを書き込めませんで�
 }  // namespace
 
 Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks) {
+  return convert(nc_path, dxf_path, g, hooks, Options{});
+}
+
+Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks, const Options& options) {
   platform::TextReader nc;
   if (!nc.open(nc_path)) {
     hooks.message(kMsgNcNotFound);
@@ -31,8 +36,10 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
   uint32_t unit = static_cast<uint32_t>(nc.size() / 100);
   if (unit == 0) unit = 1;
 
+  // A DXF path that names the NC file itself (a link to it) would empty the
+  // program while it is read: such a file cannot be created either.
   platform::TextWriter dxf;
-  if (!dxf.open(dxf_path)) {
+  if (nc.same_file(dxf_path) || !dxf.open(dxf_path)) {
     hooks.message(kMsgNoFolder);
     hooks.end_ui();
     nc.close();
@@ -41,19 +48,34 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
   DxfWriter writer(dxf, g, 4);
   writer.HeadPrint();
 
+  const unsigned workers = options.workers < 0 ? Pipeline::default_workers() : static_cast<unsigned>(options.workers);
+  Pipeline pipeline(nc, dxf, g, workers, options.segment_entities);
+
   ModalState st;
   hooks.started();
   const char* stop_message = nullptr;
-  const LoopEnd end = RunBlocks(nc, unit, st, g, writer, hooks, stop_message);
+  const LoopEnd end = pipeline.run(unit, st, hooks, stop_message);  // every entity drawn is in dxf now
 
   switch (end) {
     case LoopEnd::stopped:
+      if (!dxf.flush()) {
+        // The drawing stops in the middle of an entity where the disk was
+        // full: it is no drawing of the blocks before the faulty one.
+        hooks.message(stop_message);
+        nc.close();
+        dxf.close();
+        platform::remove_file(dxf_path);
+        hooks.message(kMsgWriteFailed);
+        hooks.end_ui();
+        return Outcome::write_failed;
+      }
       hooks.message(stop_message);
       hooks.end_ui();
       nc.close();
       dxf.close();
       return Outcome::stopped;
     case LoopEnd::cancelled:
+      dxf.flush();
       hooks.message(kMsgCancelled);
       nc.close();
       dxf.close();
@@ -64,6 +86,7 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
       break;
   }
 
+  dxf.flush();
   hooks.progress(100);
   writer.Trailer();
   const bool read_failed = nc.error();

@@ -2,6 +2,7 @@
 // trans() wires it to the main window's fields, the working dialog and the
 // message boxes; tests and the benchmark call convert() directly.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -52,17 +53,35 @@ enum class Outcome {
   write_failed,     // "DXFファイルを書き込めませんでした。"; the DXF removed
 };
 
+// How convert() spreads its work over threads; the defaults suit every use,
+// tests choose others to reach every path.
+struct Options {
+  int workers = -1;                 // threads besides the calling one; -1: one
+                                    // per usable core beyond the first (at most 7)
+  size_t segment_entities = 4096;   // entities per segment of formatting
+};
+
 // Opens nc_path, creates dxf_path (Shift-JIS paths), writes the head, every
 // entity and the trailer. g holds the gsets of G00, G01, G02, G03. The ways
 // out, each in this order:
 //   NC not opened:   message, end_ui
-//   DXF not created: message, end_ui, NC closed
-//   stop:            message, end_ui, both closed (the DXF kept, no trailer)
+//   DXF not created: message, end_ui, NC closed (also when dxf_path names the
+//                    NC file itself: creating it would empty the program)
+//   stop:            message, end_ui, both closed (the DXF kept, no trailer);
+//                    after a failed write: message, both closed, DXF removed,
+//                    "DXFファイルを書き込めませんでした。", end_ui
+//                    (Outcome::write_failed)
 //   cancel:          message, both closed, DXF removed, end_ui
 //   end of input:    progress(100), trailer, NC closed, DXF closed; then on a
 //                    read error or a failed write/close the DXF removed and
 //                    that failure's message, else "変換が終わりました。"; end_ui
+//
+// Whatever the threads, the file, the messages and the progress values are
+// those of a conversion on the calling thread alone; every hook is called on
+// the calling thread. A process that ends inside a hook leaves the file
+// holding the head and the entities of every block before the hook.
 Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks);
+Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks, const Options& options);
 
 // The DXF path for an NC path (whose "\" are already "/") and a save folder;
 // nothing when it would be longer than 255 bytes.

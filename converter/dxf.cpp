@@ -2,6 +2,8 @@
 // small writer of code/value lines. Knows no NC text and no window.
 #include "converter/dxf.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -173,14 +175,6 @@ std::string build_trailer() {
   return std::move(t.str());
 }
 
-std::string build_extrusion(const char* x, const char* y, const char* z) {
-  PairText t;
-  t.pair(kExtrusionX, x);
-  t.pair(kExtrusionY, y);
-  t.pair(kExtrusionZ, z);
-  return std::move(t.str());
-}
-
 const std::string& head_text() {
   static const std::string s = build_head();
   return s;
@@ -189,18 +183,33 @@ const std::string& trailer_text() {
   static const std::string s = build_trailer();
   return s;
 }
-// The extrusion of planes 18 (0,-1,0) and 19 (1,0,0); plane 17 keeps the
-// default (0,0,1) and writes none.
-const std::string& extrusion_text(int plane) {
-  static const std::string none, zx = build_extrusion("0.0", "-1.0", "0.0"),
-                                 yz = build_extrusion("1.0", "0.0", "0.0");
-  return plane == 18 ? zx : plane == 19 ? yz : none;
+// The extrusion of planes 18 (0,-1,0) and 19 (1,0,0) as it goes on disk;
+// plane 17 keeps the default (0,0,1) and writes none. Fixed texts, built at
+// compile time (a process that ends formats its last entities while static
+// objects are being destroyed).
+template <int X, int Y, int Z, size_t N1, size_t N2, size_t N3>
+constexpr auto extrusion_lines(const char (&x)[N1], const char (&y)[N2], const char (&z)[N3]) {
+  std::array<char, 3 * sizeof(CodeLine::s) + (N1 - 1) + (N2 - 1) + (N3 - 1) + 6> t{};
+  size_t n = 0;
+  auto line = [&](const CodeLine& code, const char* value, size_t len) {
+    for (char c : code.s) t[n++] = c;
+    for (size_t i = 0; i < len; ++i) t[n++] = value[i];
+    t[n++] = '\r';
+    t[n++] = '\n';
+  };
+  line(kCode<X>, x, N1 - 1);
+  line(kCode<Y>, y, N2 - 1);
+  line(kCode<Z>, z, N3 - 1);
+  return t;
 }
+constexpr auto kExtrusionZx = extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("0.0", "-1.0", "0.0");
+constexpr auto kExtrusionYz = extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("1.0", "0.0", "0.0");
 
-// Room for one entity's numbers: six pairs of a code line, a "%f" value
-// (at most 317 bytes for the largest double) and CR LF, plus the type and
-// the closing "  0".
-constexpr size_t kNumbersRoom = 6 * (5 + 330 + 2) + 64;
+std::string_view extrusion_text(int plane) {
+  if (plane == 18) return {kExtrusionZx.data(), kExtrusionZx.size()};
+  if (plane == 19) return {kExtrusionYz.data(), kExtrusionYz.size()};
+  return "";
+}
 
 }  // namespace
 
@@ -220,17 +229,96 @@ std::string render_attrs(const gset& g) {
   return std::move(t.str());
 }
 
-DxfWriter::DxfWriter(platform::TextWriter& out, const gset* g, size_t n) : out_(out) {
-  for (size_t i = 0; i < n && i < kMaxSets; ++i) {
-    sets_[i] = &g[i];
-    attrs_[i] = render_attrs(g[i]);
-  }
-  n_sets_ = n < kMaxSets ? n : kMaxSets;
+namespace {
+
+std::string make_head(const char* type, const std::string& attrs) {
+  std::string s = type;
+  s.append(kEol).append(attrs).append(kCode<kX>.s, sizeof(CodeLine::s));
+  return s;
 }
 
-const std::string* DxfWriter::attrs_of(const gset& g) const {
+// v in "%f" form and CR LF, from the kept text when v is the kept value;
+// else formatted and kept (when it fits).
+inline char* put_value(char* p, ValueText& kept, double v) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  if (bits == kept.bits) {
+    std::memcpy(p, kept.text, sizeof kept.text);  // the room holds a whole copy
+    p += kept.size;
+  } else {
+    char* const end = format_f6(v, p);
+    const size_t size = static_cast<size_t>(end - p);
+    if (size <= sizeof kept.text) {
+      std::memcpy(kept.text, p, sizeof kept.text);
+      kept.bits = bits;
+      kept.size = size;
+    }
+    p = end;
+  }
+  return put_text(p, kEol);
+}
+
+template <int C>
+inline char* put_kept(char* p, ValueText& kept, double v) {
+  return put_value(put_code<C>(p), kept, v);
+}
+
+}  // namespace
+
+EntityHead entity_head(const gset& g) {
+  const std::string attrs = render_attrs(g);
+  return EntityHead{make_head("LINE", attrs), make_head("ARC", attrs)};
+}
+
+LineValues::LineValues() {
+  for (ValueText& t : axis) {
+    t.bits = 0;  // +0.0
+    t.size = static_cast<size_t>(format_f6(0.0, t.text) - t.text);
+  }
+}
+
+char* put_line(char* p, const std::string& head, point start, point end, LineValues& last) {
+  p = put_text(p, head);  // up to the first " 10"
+  p = put_value(p, last.axis[0], start.x);
+  p = put_kept<kY>(p, last.axis[1], start.y);
+  p = put_kept<kZ>(p, last.axis[2], start.z);
+  p = put_kept<kEndX>(p, last.axis[0], end.x);
+  p = put_kept<kEndY>(p, last.axis[1], end.y);
+  p = put_kept<kEndZ>(p, last.axis[2], end.z);
+  return put_code<kRecord>(p);
+}
+
+char* put_arc(char* p, const std::string& head, point center, arc a, int plane) {
+  if (a.radius < 0) {
+    // The same arc with a positive radius: the point at angle t on the
+    // negative radius lies at 180 + t, and the sweep start..end keeps its sense.
+    a.radius = -a.radius;
+    a.start_deg = 180.0 - a.start_deg;
+    if (a.start_deg < 0) a.start_deg += 360.0;
+    a.end_deg = 180.0 - a.end_deg;
+    if (a.end_deg < 0) a.end_deg += 360.0;
+  }
+  p = put_text(p, head);  // up to the first " 10"
+  p = put_text(format_f6(center.x, p), kEol);
+  p = put_real<kY>(p, center.y);
+  p = put_real<kZ>(p, center.z);
+  p = put_real<kLength>(p, a.radius);
+  p = put_text(p, extrusion_text(plane));
+  p = put_real<kStartAngle>(p, a.start_deg);
+  p = put_real<kEndAngle>(p, a.end_deg);
+  return put_code<kRecord>(p);
+}
+
+DxfWriter::DxfWriter(platform::TextWriter& out, const gset* g, size_t n) : out_(out) {
+  n_sets_ = n < kMaxSets ? n : kMaxSets;
+  for (size_t i = 0; i < n_sets_; ++i) {
+    sets_[i] = &g[i];
+    heads_[i] = entity_head(g[i]);
+  }
+}
+
+const EntityHead* DxfWriter::head_of(const gset& g) const {
   for (size_t i = 0; i < n_sets_; ++i)
-    if (sets_[i] == &g) return &attrs_[i];
+    if (sets_[i] == &g) return &heads_[i];
   return nullptr;
 }
 
@@ -244,49 +332,22 @@ void DxfWriter::Trailer() {
   out_.put_raw(t.data(), t.size());
 }
 
+void DxfWriter::flush() { out_.flush(); }
+
 void DxfWriter::LinePrint(point start, point end, const gset& g) {
-  std::string own;
-  const std::string* attrs = attrs_of(g);
-  if (!attrs) attrs = &(own = render_attrs(g));
-  char* const begin = out_.reserve(attrs->size() + kNumbersRoom);
-  char* p = put_text(begin, "LINE\r\n");
-  p = put_text(p, *attrs);
-  p = put_real<kX>(p, start.x);
-  p = put_real<kY>(p, start.y);
-  p = put_real<kZ>(p, start.z);
-  p = put_real<kEndX>(p, end.x);
-  p = put_real<kEndY>(p, end.y);
-  p = put_real<kEndZ>(p, end.z);
-  p = put_code<kRecord>(p);
-  out_.commit(p);
+  EntityHead own;
+  const EntityHead* head = head_of(g);
+  if (!head) head = &(own = entity_head(g));
+  char* const begin = out_.reserve(head->line.size() + kEntityRoom);
+  out_.commit(put_line(begin, head->line, start, end, last_));
 }
 
 void DxfWriter::ArcPrint(const gset& g, point center, arc a, int plane) {
-  if (a.radius < 0) {
-    // The same arc with a positive radius: the point at angle t on the
-    // negative radius lies at 180 + t, and the sweep start..end keeps its sense.
-    a.radius = -a.radius;
-    a.start_deg = 180.0 - a.start_deg;
-    if (a.start_deg < 0) a.start_deg += 360.0;
-    a.end_deg = 180.0 - a.end_deg;
-    if (a.end_deg < 0) a.end_deg += 360.0;
-  }
-  std::string own;
-  const std::string* attrs = attrs_of(g);
-  if (!attrs) attrs = &(own = render_attrs(g));
-  const std::string& extrusion = extrusion_text(plane);
-  char* const begin = out_.reserve(attrs->size() + extrusion.size() + kNumbersRoom);
-  char* p = put_text(begin, "ARC\r\n");
-  p = put_text(p, *attrs);
-  p = put_real<kX>(p, center.x);
-  p = put_real<kY>(p, center.y);
-  p = put_real<kZ>(p, center.z);
-  p = put_real<kLength>(p, a.radius);
-  p = put_text(p, extrusion);
-  p = put_real<kStartAngle>(p, a.start_deg);
-  p = put_real<kEndAngle>(p, a.end_deg);
-  p = put_code<kRecord>(p);
-  out_.commit(p);
+  EntityHead own;
+  const EntityHead* head = head_of(g);
+  if (!head) head = &(own = entity_head(g));
+  char* const begin = out_.reserve(head->arc.size() + kEntityRoom);
+  out_.commit(put_arc(begin, head->arc, center, a, plane));
 }
 
 }  // namespace conv

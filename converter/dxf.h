@@ -2,6 +2,7 @@
 // drawing (AutoCAD R10 text, CR LF). Knows no NC text and no window.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "converter/core.h"
@@ -21,10 +22,43 @@ class Drawing {
   // center and the angles are in the arc's object coordinate system, whose
   // extrusion the active plane names (17: none, 18: (0,-1,0), 19: (1,0,0)).
   virtual void ArcPrint(const gset& g, point center, arc a, int plane) = 0;
+  // Before the conversion calls a hook: what is drawn so far goes to the
+  // file, so that a process that ends inside the hook leaves it there.
+  virtual void flush() {}
 };
 
-// Writes a drawing into a text writer. The attribute lines (8, 6, 62) of the
-// gsets given here are rendered once; any other gset is rendered per entity.
+// The first lines of an entity for one gset, as they go on disk: the type,
+// the attribute lines (8, 6, 62) and the first code line (" 10").
+struct EntityHead {
+  std::string line, arc;
+};
+EntityHead entity_head(const gset& g);
+
+// The text of one "%f" value, kept to be copied again while the value stays
+// the same: a LINE starts where the last one ended, and a move in a plane
+// keeps its third coordinate.
+struct ValueText {
+  uint64_t bits;  // the double's bits
+  size_t size;
+  char text[32];
+};
+// The texts of the last LINE's x, y and z (+0.0 at first).
+struct LineValues {
+  LineValues();
+  ValueText axis[3];
+};
+
+// Room that one entity needs beyond its head: six "%f" values of at most
+// 330 bytes with their code lines, the extrusion and the closing "  0".
+constexpr size_t kEntityRoom = 6 * (5 + 330 + 2) + 128;
+
+// One LINE or ARC entity at p, which has room for head.size() + kEntityRoom
+// bytes; returns the end. put_arc takes the ARC as ArcPrint does.
+char* put_line(char* p, const std::string& head, point start, point end, LineValues& last);
+char* put_arc(char* p, const std::string& head, point center, arc a, int plane);
+
+// Writes a drawing into a text writer. The entity heads of the gsets given
+// here are rendered once; any other gset is rendered per entity.
 class DxfWriter final : public Drawing {
  public:
   DxfWriter(platform::TextWriter& out, const gset* g, size_t n);
@@ -38,14 +72,17 @@ class DxfWriter final : public Drawing {
   void ArcPrint(const gset& g, point center, arc a, int plane) override;
   // "ENDSEC", "  0", "EOF".
   void Trailer();
+  // Writes the buffered bytes to the file.
+  void flush() override;
 
  private:
-  const std::string* attrs_of(const gset& g) const;
+  const EntityHead* head_of(const gset& g) const;
   platform::TextWriter& out_;
   static constexpr size_t kMaxSets = 4;
   const gset* sets_[kMaxSets] = {};
-  std::string attrs_[kMaxSets];
+  EntityHead heads_[kMaxSets];
   size_t n_sets_ = 0;
+  LineValues last_;
 };
 
 // The attribute lines of one gset as they go on disk: "  8", layer, "  6",

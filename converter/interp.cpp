@@ -1,10 +1,20 @@
-// The NC block interpreter: the word scanner, the thousandths rule, the
-// modal state and the block end. Knows no file and no window.
+// The NC block interpreter: the line loop, the word scanner, the thousandths
+// rule, the modal state and the block end. Knows no file format and no window.
 #include "converter/interp.h"
 
+#include <array>
+#include <bit>
 #include <climits>
+#include <cstddef>
+#include <cstring>
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "converter/numbers.h"
+#include "converter/pipeline.h"
 #include "platform/textfile.h"
 
 namespace conv {
@@ -19,12 +29,10 @@ const char* const kMsgG03WithBoth = "G03にIJKとRが同時に含まれていま
 namespace {
 
 constexpr size_t kMaxNumberBytes = 16;
-// fgets(line, 255, nc) into a line buffer of 256 bytes: pieces of at most 254.
-constexpr size_t kLineBuffer = 256;
+// fgets(line, 255, nc): pieces of at most 254 characters.
 constexpr size_t kPieceSize = 255;
-constexpr uint32_t kProgressEvery = 2000;
+constexpr size_t kPieceChars = kPieceSize - 1;
 
-inline bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 inline bool is_number_byte(unsigned char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 // A piece whose first byte is one of these is skipped whole.
@@ -34,54 +42,213 @@ inline bool skipped(unsigned char c) { return c == '(' || c == '/' || c == '*' |
 // int range gives INT_MIN, as the 32-bit truncating conversion does.
 inline int integer_part(double v) { return v > -2147483649.0 ? static_cast<int>(v) : INT_MIN; }
 
+// A piece's words while it is scanned: the counted words' values by slot.
+enum Slot : uint8_t { kX, kY, kZ, kI, kJ, kK, kR, kG, kOther };
+struct Scan {
+  PieceWords piece;
+  double value[kCountedLetters];
+};
+
 // A G word's three tests, in this order, each on the value.
-inline void g_word(ModalState& st, double v) {
-  if (v <= 3) st.motion = integer_part(v);
-  if (v == 90) st.distance = 0;
-  if (v == 91) st.distance = 1;
-  if (v >= 17 && v <= 19) st.plane = static_cast<int>(v);
+inline void g_word(Scan& s, double v) {
+  if (v <= 3) {
+    s.piece.motion = integer_part(v);
+    s.piece.set |= PieceWords::kMotion;
+  }
+  if (v == 90 || v == 91) {
+    s.piece.distance = v == 91;
+    s.piece.set |= PieceWords::kDistance;
+  }
+  if (v >= 17 && v <= 19) {
+    s.piece.plane = static_cast<uint8_t>(v);
+    s.piece.set |= PieceWords::kPlane;
+  }
+}
+
+constexpr auto kSlots = [] {
+  std::array<uint8_t, 256> t{};
+  for (auto& slot : t) slot = kOther;
+  const char letters[] = "XYZIJKRG";
+  for (uint8_t i = 0; i < 8; ++i) t[static_cast<unsigned char>(letters[i])] = i;
+  return t;
+}();
+
+// One word's value: the thousandths rule, then its effect or its slot.
+inline void take_word(unsigned char letter, double v, bool has_point, Scan& s) {
+  const unsigned slot = kSlots[letter];
+  if (slot == kG) {
+    g_word(s, v);
+  } else if (slot < kG) {
+    if (!has_point) v = v / 1000.0;  // thousandths
+    s.value[slot] = v;
+    s.piece.seen |= static_cast<uint8_t>(1u << slot);
+  }
+}
+
+// The values of the seen slots, in slot order; returns their end.
+inline double* pack(const Scan& s, double* out) {
+  for (int slot = 0; slot < kCountedLetters; ++slot)
+    if (s.piece.seen >> slot & 1) *out++ = s.value[slot];
+  return out;
+}
+
+// A scanned piece takes effect on the state: its G words, then its counted
+// words (values packed in slot order).
+inline void apply(const PieceWords& pw, const double* values, ModalState& st, BlockWords& w) {
+  if (pw.set & PieceWords::kMotion) st.motion = pw.motion;
+  if (pw.set & PieceWords::kDistance) st.distance = pw.distance;
+  if (pw.set & PieceWords::kPlane) st.plane = pw.plane;
+  const unsigned seen = pw.seen;
+  if (!seen) return;
+  if (seen & (1u << kX)) st.endpo.x = *values++;
+  if (seen & (1u << kY)) st.endpo.y = *values++;
+  if (seen & (1u << kZ)) st.endpo.z = *values++;
+  if (seen & (1u << kI)) st.centerpo.x = st.startpo.x + *values++;
+  if (seen & (1u << kJ)) st.centerpo.y = st.startpo.y + *values++;
+  if (seen & (1u << kK)) st.centerpo.z = st.startpo.z + *values++;
+  if (seen & (1u << kR)) st.arcrec.radius = *values;
+  w.x = seen >> kX & 1;
+  w.y = seen >> kY & 1;
+  w.z = seen >> kZ & 1;
+  w.i = seen >> kI & 1;
+  w.j = seen >> kJ & 1;
+  w.k = seen >> kK & 1;
+  w.r = seen >> kR & 1;
+}
+
+const char* stop_text(uint8_t stop) {
+  return stop == PieceWords::kUnreadable ? kMsgUnreadable : stop == PieceWords::kTooLong ? kMsgTooLong : nullptr;
+}
+
+// The word scanner looks at 16 or 32 bytes at a time: bit masks show where
+// the letters are and where a number text ends, and a usual number text is
+// read eight digits at a time. It reads up to 48 bytes beyond a piece's
+// start or end and 8 bytes before a number text, which a chunk's padding
+// makes readable.
+
+#if defined(__SSE2__)
+inline __m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline uint32_t mask16(__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
+// Bit i: p[i] is c.
+inline uint32_t equal16(const unsigned char* p, unsigned char c) {
+  return mask16(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(static_cast<char>(c))));
+}
+// Bit i: p[i] lies in [first, first + count).
+inline uint32_t range16(const unsigned char* p, unsigned char first, unsigned char count) {
+  const __m128i shifted = _mm_add_epi8(load16(p), _mm_set1_epi8(static_cast<char>(0x80 - first)));
+  return mask16(_mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count))));
+}
+#else
+inline uint32_t equal16(const unsigned char* p, unsigned char c) {
+  uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) m |= static_cast<uint32_t>(p[i] == c) << i;
+  return m;
+}
+inline uint32_t range16(const unsigned char* p, unsigned char first, unsigned char count) {
+  uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) m |= static_cast<uint32_t>(static_cast<unsigned char>(p[i] - first) < count) << i;
+  return m;
+}
+#endif
+
+// The value of the k (0..8) digits that end just before end, read as one
+// little-endian word: the bytes before the digits are masked off and count
+// as leading zeros.
+inline uint64_t eight_digits_before(const unsigned char* end, size_t k) {
+  if (k == 0) return 0;
+  uint64_t word;
+  std::memcpy(&word, end - 8, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const uint64_t digits = ~uint64_t{0} << (8 * (8 - k));
+  word = (word & digits) - (0x3030303030303030ull & digits);  // each digit byte is at least "0": no borrow
+  word = word * 10 + (word >> 8);
+  return (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+// One word whose letter stands at text[-1]: its number text is the run of
+// digits, "-" and "." right after the letter, at most 16 bytes, read as atof
+// reads it. Returns the stop, if any; next: the byte after the number text.
+inline uint8_t scan_word(const unsigned char* text, const unsigned char* end, Scan& s, const unsigned char*& next) {
+  const uint32_t digits = range16(text, '0', 10);
+  const uint32_t points = equal16(text, '.');
+  const uint32_t minus = equal16(text, '-');
+  const size_t room = static_cast<size_t>(end - text);
+  size_t length = static_cast<size_t>(std::countr_zero(~(digits | points | minus)));  // 0..16
+  if (length > room) length = room;
+  if (length == 0) return PieceWords::kUnreadable;
+  if (length == kMaxNumberBytes && room > kMaxNumberBytes && is_number_byte(text[kMaxNumberBytes]))
+    return PieceWords::kTooLong;
+  next = text + length;
+
+  // The usual shape: "-"? digits with at most one "." among them, at most
+  // eight digits on either side: all digits as one integer over an exact
+  // power of ten, which one correctly rounded division turns into atof's
+  // value. Any other text goes the long way.
+  const uint32_t in_text = (1u << length) - 1;
+  const uint32_t point = points & in_text, sign = minus & in_text;
+  const bool has_point = point != 0;
+  const size_t point_at = has_point ? static_cast<size_t>(std::countr_zero(point)) : length;
+  const size_t int_digits = point_at - (sign & 1);
+  const size_t frac_digits = has_point ? length - point_at - 1 : 0;
+  double v;
+  if ((sign & ~1u) == 0 && (point & (point - 1)) == 0 && int_digits + frac_digits > 0 && int_digits <= 8 &&
+      frac_digits <= 8) {
+    const uint64_t mantissa = eight_digits_before(text + point_at, int_digits) * detail::kPow10Int[frac_digits] +
+                              eight_digits_before(text + length, frac_digits);
+    if (mantissa <= (uint64_t{1} << 53)) {
+      v = static_cast<double>(mantissa) / detail::kExactPow10[frac_digits];
+      if (sign) v = -v;
+    } else {
+      v = parse_number(reinterpret_cast<const char*>(text), length);
+    }
+  } else {
+    v = parse_number(reinterpret_cast<const char*>(text), length);
+  }
+  take_word(text[-1], v, has_point, s);
+  return PieceWords::kNoStop;
+}
+
+// The words of the piece [p, end): an upper-case letter starts a word, every
+// other byte is passed over; the scan ends at a NUL. Returns the stop, if any.
+uint8_t scan_words(const unsigned char* p, const unsigned char* end, Scan& s) {
+  for (const unsigned char* base = p; base < end; base += 32) {
+    const size_t span = static_cast<size_t>(end - base);
+    uint32_t valid = span >= 32 ? ~0u : (1u << span) - 1;
+    const uint32_t nul = (equal16(base, 0) | equal16(base + 16, 0) << 16) & valid;
+    if (nul) valid &= (nul & (0u - nul)) - 1;  // the scan ends at the first NUL
+    uint32_t letters = (range16(base, 'A', 26) | range16(base + 16, 'A', 26) << 16) & valid;
+    while (letters) {
+      const unsigned at = static_cast<unsigned>(std::countr_zero(letters));
+      const unsigned char* next = nullptr;
+      if (const uint8_t stop = scan_word(base + at + 1, end, s, next)) return stop;
+      const size_t past = static_cast<size_t>(next - base);  // letters resume after the number
+      letters &= past >= 32 ? 0 : ~0u << past;
+    }
+    if (nul) break;
+  }
+  return PieceWords::kNoStop;
+}
+
+// The end of the piece that starts at p, from the bytes as they stand on
+// disk: fgets(line, 255, nc) of a text-mode stream takes at most 254
+// characters and stops after a line break, where CR LF is one character.
+// So the piece runs to the first LF when that comes within 254 characters
+// (a CR LF at the 254th character included), else it holds 254 bytes (a
+// lone CR is one character of its own). p[0..254] must be readable.
+inline const unsigned char* piece_end(const unsigned char* p) {
+  if (const uint32_t lf = equal16(p, '\n') | equal16(p + 16, '\n') << 16) return p + std::countr_zero(lf) + 1;
+  const auto* at = static_cast<const unsigned char*>(std::memchr(p, '\n', kPieceChars + 1));
+  if (at && (at - p < static_cast<ptrdiff_t>(kPieceChars) || p[kPieceChars - 1] == '\r')) return at + 1;
+  return p + kPieceChars;
 }
 
 }  // namespace
 
-BlockResult Block(const char* piece, size_t n, ModalState& st, const gset g[4], Drawing& out,
-                  Hooks& hooks) {
-  // The piece ends at its first NUL, as a C string does.
-  if (n == 0 || skipped(static_cast<unsigned char>(piece[0]))) return {};
-
-  BlockWords w;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(piece);
-  const unsigned char* const end = p + n;
-  while (p < end) {
-    const unsigned char letter = *p++;
-    if (!is_upper(letter)) {
-      if (letter == 0) break;
-      continue;
-    }
-    // The number text: the run of digits, "-" and "." right after the letter.
-    if (p == end || !is_number_byte(*p)) return {BlockResult::stop, kMsgUnreadable};
-    const unsigned char* const text = p;
-    bool has_point = false;
-    while (p < end && is_number_byte(*p)) {
-      has_point |= *p == '.';
-      if (static_cast<size_t>(++p - text) > kMaxNumberBytes) return {BlockResult::stop, kMsgTooLong};
-    }
-    double v = parse_number(reinterpret_cast<const char*>(text), static_cast<size_t>(p - text));
-    if (!has_point && letter != 'G') v = v / 1000.0;  // thousandths
-    switch (letter) {
-      case 'G': g_word(st, v); break;
-      case 'X': st.endpo.x = v; ++w.x; break;
-      case 'Y': st.endpo.y = v; ++w.y; break;
-      case 'Z': st.endpo.z = v; ++w.z; break;
-      case 'I': st.centerpo.x = st.startpo.x + v; ++w.i; break;
-      case 'J': st.centerpo.y = st.startpo.y + v; ++w.j; break;
-      case 'K': st.centerpo.z = st.startpo.z + v; ++w.k; break;
-      case 'R': st.arcrec.radius = v; ++w.r; break;
-      default: break;  // read, checked and dropped
-    }
-  }
-
-  // Block end.
+// The block end of a scanned piece.
+template <class Out>
+BlockResult BlockEnd(ModalState& st, const BlockWords& w, const gset g[4], Out& out, Hooks& hooks) {
   if (!w.any()) return {};
   if (st.distance == 1) {
     if (w.x) st.endpo.x = st.startpo.x + st.endpo.x;
@@ -114,22 +281,155 @@ BlockResult Block(const char* piece, size_t n, ModalState& st, const gset g[4], 
   return {BlockResult::counted, nullptr};
 }
 
-LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const gset g[4], Drawing& out,
-                  Hooks& hooks, const char*& stop_message) {
-  char scratch[kLineBuffer];
-  const char* piece;
-  while (size_t n = nc.gets_view(piece, scratch, kPieceSize)) {
-    const BlockResult r = Block(piece, n, st, g, out, hooks);
+void ScanChunk(Chunk& chunk) {
+  const unsigned char* const begin = chunk.text();
+  const unsigned char* const end = begin + chunk.size;
+  chunk.pieces.clear();
+  chunk.values.clear();
+  for (const unsigned char* p = begin; p < end;) {
+    const unsigned char* e = piece_end(p);
+    if (e > end) e = end;  // the chunk ends at a piece boundary
+    if (!skipped(*p)) {
+      Scan s;
+      s.piece.stop = scan_words(p, e, s);
+      if (s.piece.does_something()) {
+        s.piece.end = static_cast<uint32_t>(e - begin);
+        chunk.pieces.push_back(s.piece);
+        double packed[kCountedLetters];
+        chunk.values.insert(chunk.values.end(), packed, pack(s, packed));
+      }
+      if (s.piece.stop) return;
+    }
+    p = e;
+  }
+}
+
+namespace {
+
+// The length of the whole pieces at the start of text[0, n), the text of a
+// chunk's read when the file holds more: up to its last line break, then
+// the pieces of 254 bytes of a stretch without one that are sure to end
+// there (a CR as the 254th character would take an LF right after it along).
+size_t whole_pieces(const unsigned char* text, size_t n) {
+  const void* lf = memrchr(text, '\n', n);
+  const unsigned char* p = lf ? static_cast<const unsigned char*>(lf) + 1 : text;
+  while (p + kPieceSize <= text + n) p += kPieceChars;
+  return static_cast<size_t>(p - text);
+}
+
+// The same when a read error ends the text at text + n: every piece that
+// fgets completes without another read.
+size_t pieces_before_error(const unsigned char* text, size_t n) {
+  const unsigned char* p = text;
+  const unsigned char* const end = text + n;
+  for (;;) {
+    const size_t left = static_cast<size_t>(end - p);
+    const auto* lf = static_cast<const unsigned char*>(std::memchr(p, '\n', std::min(left, kPieceSize)));
+    if (lf && (lf - p < static_cast<ptrdiff_t>(kPieceChars) || p[kPieceChars - 1] == '\r')) {
+      p = lf + 1;
+    } else if (left > kPieceChars || (left == kPieceChars && p[kPieceChars - 1] != '\r')) {
+      p += kPieceChars;
+    } else {
+      return static_cast<size_t>(p - text);
+    }
+  }
+}
+
+constexpr auto kBitCount = [] {
+  std::array<uint8_t, 128> t{};
+  for (unsigned i = 0; i < 128; ++i) t[i] = static_cast<uint8_t>(std::popcount(i));
+  return t;
+}();
+
+}  // namespace
+
+bool ChunkReader::next(Chunk& chunk) {
+  unsigned char* const text = chunk.text();
+  std::memcpy(text, rest_, rest_size_);
+  chunk.at = nc_.tell() - rest_size_;
+  size_t n = rest_size_;
+  const size_t full = rest_size_ + Chunk::kRead;
+  while (more_ && n < full) {
+    const size_t got = nc_.read_raw(reinterpret_cast<char*>(text) + n, full - n);
+    if (got == 0) more_ = false;
+    n += got;
+  }
+  if (more_) {
+    chunk.size = whole_pieces(text, n);
+  } else {
+    chunk.size = nc_.error() ? pieces_before_error(text, n) : n;
+  }
+  rest_size_ = more_ ? n - chunk.size : 0;
+  std::memcpy(rest_, text + chunk.size, rest_size_);
+  chunk.pieces.clear();
+  chunk.values.clear();
+  return chunk.size > 0;
+}
+
+template <class Out>
+WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st, const gset g[4],
+             Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message) {
+  for (; i < end; ++i) {
+    const PieceWords& pw = chunk.pieces[i];
+    BlockWords w;
+    apply(pw, values, st, w);
+    values += kBitCount[pw.seen];
+    if (pw.stop) {
+      stop_message = stop_text(pw.stop);
+      return WalkEnd::stopped;
+    }
+    if constexpr (requires { out.at_piece(i); }) out.at_piece(i);
+    const BlockResult r = BlockEnd(st, w, g, out, hooks);
     if (r.kind == BlockResult::stop) {
       stop_message = r.message;
-      return LoopEnd::stopped;
+      return WalkEnd::stopped;
     }
-    if (r.kind == BlockResult::counted && st.blocks % kProgressEvery == 0) {
-      const auto percent = static_cast<unsigned short>(nc.tell() / unit);
-      if (!hooks.progress(percent)) return LoopEnd::cancelled;
+    if (r.kind == BlockResult::counted && !after.counted(i + 1)) {
+      ++i;
+      return WalkEnd::cancelled;
+    }
+  }
+  return WalkEnd::done;
+}
+
+LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const gset g[4], Drawing& out,
+                  Hooks& hooks, const char*& stop_message) {
+  ChunkReader reader(nc);
+  Chunk chunk;
+  // At every 2000th counted block, the progress value from the on-disk
+  // position after the block.
+  struct Progress final : AfterBlock {
+    Progress(const ModalState& st, const Chunk& chunk, uint32_t unit, Drawing& out, Hooks& hooks)
+        : st(st), chunk(chunk), unit(unit), out(out), hooks(hooks) {}
+    bool counted(size_t i) override {
+      if (st.blocks % kProgressEvery != 0) return true;
+      out.flush();
+      return hooks.progress(static_cast<unsigned short>((chunk.at + chunk.pieces[i - 1].end) / unit));
+    }
+    const ModalState& st;
+    const Chunk& chunk;
+    uint32_t unit;
+    Drawing& out;
+    Hooks& hooks;
+  } progress(st, chunk, unit, out, hooks);
+  while (reader.next(chunk)) {
+    ScanChunk(chunk);
+    size_t i = 0;
+    const double* values = chunk.values.data();
+    switch (Walk(chunk, i, chunk.pieces.size(), values, st, g, out, hooks, progress, stop_message)) {
+      case WalkEnd::stopped: return LoopEnd::stopped;
+      case WalkEnd::cancelled: return LoopEnd::cancelled;
+      case WalkEnd::done: break;
     }
   }
   return LoopEnd::input_end;
 }
+
+template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Drawing&, Hooks&,
+                      AfterBlock&, const char*&);
+template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Pipeline::Counter&,
+                      Hooks&, AfterBlock&, const char*&);
+template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Pipeline::Formatter&,
+                      Hooks&, AfterBlock&, const char*&);
 
 }  // namespace conv

@@ -1,8 +1,11 @@
-// The NC block interpreter and the arc construction: pieces of NC text in,
-// LinePrint/ArcPrint calls out. Knows no file format, no file and no window.
+// The NC block interpreter and the arc construction: NC text in, LinePrint and
+// ArcPrint calls out. Knows no file format and no window.
 #pragma once
 #include <cstddef>
+#include <concepts>
+#include <memory>
 #include <cstdint>
+#include <vector>
 
 #include "converter/core.h"
 #include "converter/dxf.h"
@@ -50,23 +53,131 @@ extern const char* const kMsgG03WithBoth;
 extern const char* const kMsgRNoticeG02;
 extern const char* const kMsgRNoticeG03;
 
-// One piece of at most n bytes (it ends at its first NUL, if any earlier):
-// skipped, scanned word by word, and finished as a block. g holds the gsets
-// of G00..G03; hooks gets the R notice.
-BlockResult Block(const char* piece, size_t n, ModalState& st, const gset g[4], Drawing& out,
-                  Hooks& hooks);
+// What one piece of NC text does, as the word scanner finds it: the G
+// words' effects (each G word sets at most one of motion, distance mode and
+// plane; the last one of each wins), the counted words (a later word of a
+// letter replaces the earlier one) and whether the piece stops the
+// conversion. Its counted words take effect together at the end of the
+// scan: they do not depend on each other (I, J and K add to the start point,
+// which no word moves).
+struct PieceWords {
+  enum Set : uint8_t { kMotion = 1, kDistance = 2, kPlane = 4 };
+  enum Stop : uint8_t { kNoStop, kUnreadable, kTooLong };
+  uint32_t end = 0;    // where the piece ends, in bytes from the start of its chunk
+  uint8_t seen = 0;    // bit per counted letter, in the order X Y Z I J K R
+  uint8_t set = 0;     // Set bits
+  uint8_t distance = 0;
+  uint8_t plane = 0;
+  int32_t motion = 0;
+  uint8_t stop = kNoStop;
+  bool does_something() const { return seen | set | stop; }
+};
+constexpr int kCountedLetters = 7;
+
+// A stretch of NC text cut at piece boundaries, and what its pieces do.
+struct Chunk {
+  // Room for the text: one read and what the last chunk left over (less
+  // than a piece), with kPad bytes before and after it that the scanner may
+  // read.
+  static constexpr size_t kRead = 64 * 1024;
+  static constexpr size_t kRoom = kRead + 256;
+  static constexpr size_t kPad = 320;
+  uint64_t at = 0;                         // on-disk offset of the first byte
+  std::unique_ptr<unsigned char[]> bytes;  // kPad, kRoom, kPad
+  size_t size = 0;                         // bytes of text
+  std::vector<PieceWords> pieces;          // the pieces that do something, in order
+  std::vector<double> values;              // their counted words' values, in order
+
+  unsigned char* text() {
+    if (!bytes) bytes.reset(new unsigned char[kPad + kRoom + kPad]());
+    return bytes.get() + kPad;
+  }
+};
+
+// Reads the NC text into chunks: each holds the whole pieces of one read
+// (fgets(line, 255, nc) pieces: at most 254 characters, CR LF as one, up to
+// and with the line break), and what follows its last whole piece starts
+// the next one. At the end of the file that rest is the last piece, as
+// fgets gives it; after a read error it is dropped, as fgets drops it.
+class ChunkReader {
+ public:
+  explicit ChunkReader(platform::TextReader& nc) : nc_(nc) {}
+  // The next stretch into chunk (not yet scanned); false when the text is
+  // read to its end, chunk then unused.
+  bool next(Chunk& chunk);
+
+ private:
+  platform::TextReader& nc_;
+  unsigned char rest_[256];
+  size_t rest_size_ = 0;
+  bool more_ = true;
+};
+
+// Scans every piece of the chunk into pieces and values; after a piece
+// that stops, nothing more.
+void ScanChunk(Chunk& chunk);
+
+// What ended a run of scanned pieces as blocks.
+enum class WalkEnd { done, stopped, cancelled };
+
+// Told after each counted block of a walk.
+class AfterBlock {
+ public:
+  virtual ~AfterBlock() = default;
+  // i: the index of the piece after the block; false cancels.
+  virtual bool counted(size_t i) = 0;
+};
+
+// The blocks of pieces [i, end) of a scanned chunk, in order: each piece's
+// words take effect on st, then its block end draws into out. values: the
+// values of piece i on; i and values advance. After each counted block,
+// after.counted(i) (i already past the piece) may cancel. At a piece that
+// stops, i stays on it and stop_message is its text.
+template <class Out>
+WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st, const gset g[4],
+             Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message);
 
 enum class LoopEnd { input_end, stopped, cancelled };
 
-// The line loop: reads nc piece by piece (fgets(line, 255, nc)) and runs
-// each as a block. After every 2000th counted block it reports the percent
-// read (on-disk position / unit, as an unsigned 16-bit value) to
-// hooks.progress; false there cancels. A stop gives its message.
+constexpr uint32_t kProgressEvery = 2000;
+
+// The line loop on the calling thread: reads nc piece by piece and runs
+// each as a block, drawing into out. After every 2000th counted block it
+// reports the percent read (on-disk position after the block / unit, as an
+// unsigned 16-bit value) to hooks.progress; false there cancels. A stop
+// gives its message. Before every hook call (progress here, the R notice in
+// ArcStep) out.flush() puts what the blocks so far have drawn into the
+// file, so that a process that ends inside the hook leaves it there. The
+// conversion itself runs the same loop spread over threads (Pipeline::run).
 LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const gset g[4], Drawing& out,
                   Hooks& hooks, const char*& stop_message);
 
-// The arc step of a G02 (code 2) or G03 (code 3) block.
-void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Drawing& out, Hooks& hooks);
+// One circular move as the arc step hands it on: everything the ARC is
+// constructed from.
+struct ArcJob {
+  int code;            // 2 (G02) or 3 (G03)
+  int plane;           // 17, 18 or 19
+  bool ijk;            // IJK form; else R form
+  point start, end;    // startpo, endpo
+  point center;        // centerpo: the start plus the block's I, J, K offsets
+  double radius;       // the R value (R form)
+};
+
+// The ARC of a job: the centre in the plane's object coordinate system and
+// the arc record. False when there is no circle to draw (a zero IJK radius,
+// or in the R form a zero R or a zero chord); a.radius then still holds the
+// IJK radius or the R value.
+bool ArcConstruct(const ArcJob& job, point& center, arc& a);
+
+// An output that takes arc jobs and constructs them where it writes the
+// entity (ArcLater), off the interpreter's path.
+template <class Out>
+constexpr bool kDefersArcs = requires(Out& out, const gset& g, const ArcJob& job) { out.ArcLater(g, job); };
+
+// The arc step of a G02 (code 2) or G03 (code 3) block: the R notice, then
+// the ARC through out.ArcPrint (or handed on with out.ArcLater).
+template <class Out>
+void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& out, Hooks& hooks);
 
 }  // namespace conv
 

@@ -10,39 +10,150 @@
 #include <system_error>
 
 namespace conv {
+
+namespace detail {
+
+const double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+const uint64_t kPow10Int[20] = {1ull,
+                                10ull,
+                                100ull,
+                                1000ull,
+                                10000ull,
+                                100000ull,
+                                1000000ull,
+                                10000000ull,
+                                100000000ull,
+                                1000000000ull,
+                                10000000000ull,
+                                100000000000ull,
+                                1000000000000ull,
+                                10000000000000ull,
+                                100000000000000ull,
+                                1000000000000000ull,
+                                10000000000000000ull,
+                                100000000000000000ull,
+                                1000000000000000000ull,
+                                10000000000000000000ull};
+
+double parse_decimal_slow(const char* text, size_t end, bool negative) {
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(text, text + end, value, std::chars_format::fixed);
+  if (r.ec == std::errc::result_out_of_range) {
+    // strtod gives HUGE_VAL on overflow and 0 on underflow, with the sign.
+    bool above_one = false;
+    for (size_t k = negative ? 1 : 0; k < end && text[k] != '.'; ++k) above_one |= text[k] != '0';
+    value = above_one ? HUGE_VAL : 0.0;
+    if (negative) value = -value;
+  }
+  return value;
+}
+
+}  // namespace detail
+
 namespace {
 
 using u128 = unsigned __int128;
 
 constexpr uint64_t kMillion = 1000000;
 
-// Six decimals of frac (< 10^6), zero-padded.
-char* put_six(uint32_t frac, char* out) {
-  for (int i = 5; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + frac % 10);
-    frac /= 10;
+// "00" "01" ... "99": two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline void put_pair(char* p, uint32_t v) { std::memcpy(p, kDigitPairs + 2 * v, 2); }
+
+// Number of decimal digits of v (1 for 0).
+inline int digit_count(uint64_t v) {
+  const int t = (std::bit_width(v) * 1233) >> 12;  // about log10(v): the count or one less
+  return t + (v >= detail::kPow10Int[t]) + (v == 0);
+}
+
+// v in decimal, no sign, no padding.
+inline char* put_uint(uint64_t v, char* out) {
+  const int n = digit_count(v);
+  char* p = out + n;
+  while (v >= 100) {
+    p -= 2;
+    put_pair(p, static_cast<uint32_t>(v % 100));
+    v /= 100;
   }
+  if (v >= 10) {
+    put_pair(p - 2, static_cast<uint32_t>(v));
+  } else {
+    p[-1] = static_cast<char>('0' + v);
+  }
+  return out + n;
+}
+
+// Six decimals of frac (< 10^6), zero-padded.
+inline char* put_six(uint32_t frac, char* out) {
+  const uint32_t high = frac / 10000, low = frac % 10000;
+  put_pair(out, high);
+  put_pair(out + 2, low / 100);
+  put_pair(out + 4, low % 100);
   return out + 6;
 }
 
-char* put_u64(uint64_t v, char* out) { return std::to_chars(out, out + 20, v).ptr; }
-
-// scaled = round-half-even(|v| * 10^6) for |v| < 2^52, written as the
-// integer part, "." and six decimals.
-char* put_scaled(u128 scaled, char* out) {
+// scaled = |v| * 10^6 rounded, written as the integer part, "." and six decimals.
+inline char* put_scaled(u128 scaled, char* out) {
   uint64_t whole;
   uint32_t frac;
   if (scaled <= UINT64_MAX) {  // the common case, without a 128-bit division
     const uint64_t s = static_cast<uint64_t>(scaled);
     whole = s / kMillion;
-    frac = static_cast<uint32_t>(s % kMillion);
+    frac = static_cast<uint32_t>(s - whole * kMillion);
   } else {
     whole = static_cast<uint64_t>(scaled / kMillion);
     frac = static_cast<uint32_t>(scaled % kMillion);
   }
-  out = put_u64(whole, out);
+  out = put_uint(whole, out);
   *out++ = '.';
   return put_six(frac, out);
+}
+
+// The eight decimal digits of v (< 10^8) as values 0..9, one per byte, the
+// first digit in the lowest byte: v splits into two halves of four digits,
+// then each into two pairs, then each pair into two digits, all lanes of a
+// 64-bit word at once (the multiply-shifts divide exactly by 100 and by 10
+// within each lane's range).
+inline uint64_t eight_digits(uint32_t v) {
+  const uint64_t halves = (v / 10000) | (uint64_t{v % 10000} << 32);
+  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+  const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+  return tens | ((pairs - tens * 10) << 8);
+}
+
+constexpr uint64_t kAsciiZeros = 0x3030303030303030ull;
+
+// |v| < 2^26 as "%f" without a branch on its digits: scaled = |v| * 10^6
+// rounded (as in format_f6), then eight digits of the integer part with its
+// leading zeros dropped (one digit stays), ".", and six decimals. Writes up
+// to 18 bytes beyond out.
+inline char* put_small(bool negative, int exp_bits, uint64_t mantissa, char* out) {
+  int shift = 1075 - (exp_bits ? exp_bits : 1);  // |v| = mantissa / 2^shift
+  if (shift > 127) shift = 127;                   // everything below 2^-53 rounds to 0 alike
+  const u128 product = static_cast<u128>(mantissa) * kMillion;
+  const u128 lowest_kept = (product >> shift) & 1;
+  const uint64_t scaled = static_cast<uint64_t>((product + ((u128{1} << (shift - 1)) - 1) + lowest_kept) >> shift);
+  const uint64_t whole = scaled / kMillion;  // at most 2^26 < 10^8
+  const uint32_t frac = static_cast<uint32_t>(scaled - whole * kMillion);
+
+  *out = '-';
+  out += negative;
+  const uint64_t digits = eight_digits(static_cast<uint32_t>(whole));
+  const int leading_zeros = std::countr_zero(digits | (uint64_t{1} << 56)) / 8;  // at most 7
+  const uint64_t integer_text = (digits + kAsciiZeros) >> (8 * leading_zeros);
+  std::memcpy(out, &integer_text, 8);
+  out += 8 - leading_zeros;
+  *out++ = '.';
+  const uint64_t decimals_text = (eight_digits(frac) + kAsciiZeros) >> 16;  // "00" and six digits
+  std::memcpy(out, &decimals_text, 8);
+  return out + 6;
 }
 
 }  // namespace
@@ -59,6 +170,9 @@ char* format_f6(double v, char* out) {
     std::memcpy(out, text, len);
     return out + len;
   }
+  if constexpr (std::endian::native == std::endian::little) {
+    if (exp_bits < 1023 + 26) return put_small(negative, exp_bits, exp_bits ? fraction | (uint64_t{1} << 52) : fraction, out);
+  }
   if (negative) *out++ = '-';
 
   // |v| = mantissa * 2^exponent exactly.
@@ -68,7 +182,7 @@ char* format_f6(double v, char* out) {
   if (exponent >= 0) {
     if (exponent > 10)  // beyond 2^63: the exact general path
       return std::to_chars(out, out + 320, std::fabs(v), std::chars_format::fixed, 6).ptr;
-    out = put_u64(mantissa << exponent, out);
+    out = put_uint(mantissa << exponent, out);
     std::memcpy(out, ".000000", 7);
     return out + 7;
   }
@@ -79,43 +193,15 @@ char* format_f6(double v, char* out) {
     std::memcpy(out, "0.000000", 8);
     return out + 8;
   }
+  // Round half to even in one addition: half - 1 plus the lowest kept bit
+  // carries into the kept bits exactly when the rest is above half, or is
+  // half and the kept value odd.
   const u128 product = static_cast<u128>(mantissa) * kMillion;
-  u128 scaled = product >> shift;
-  const u128 rest = product & ((u128{1} << shift) - 1);
-  const u128 half = u128{1} << (shift - 1);
-  if (rest > half || (rest == half && (scaled & 1))) ++scaled;
+  const u128 lowest_kept = (product >> shift) & 1;
+  const u128 scaled = (product + ((u128{1} << (shift - 1)) - 1) + lowest_kept) >> shift;
   return put_scaled(scaled, out);
 }
 
 char* format_int(int v, char* out) { return std::to_chars(out, out + 12, v).ptr; }
-
-double parse_number(const char* text, size_t n) {
-  // The longest beginning of the form "-"? digits? ("." digits?)? that holds a digit.
-  size_t i = 0;
-  const bool negative = n > 0 && text[0] == '-';
-  if (negative) i = 1;
-  const size_t int_start = i;
-  while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
-  const size_t int_digits = i - int_start;
-  size_t frac_digits = 0;
-  if (i < n && text[i] == '.') {
-    size_t j = i + 1;
-    while (j < n && text[j] >= '0' && text[j] <= '9') ++j;
-    frac_digits = j - i - 1;
-    if (int_digits + frac_digits > 0) i = j;
-  }
-  if (int_digits + frac_digits == 0) return 0.0;  // atof gives +0 for "-", ".", "-."
-
-  double value = 0.0;
-  const std::from_chars_result r = std::from_chars(text, text + i, value, std::chars_format::fixed);
-  if (r.ec == std::errc::result_out_of_range) {
-    // strtod gives HUGE_VAL on overflow and 0 on underflow, with the sign.
-    bool above_one = false;
-    for (size_t k = int_start; k < int_start + int_digits; ++k) above_one |= text[k] != '0';
-    value = above_one ? HUGE_VAL : 0.0;
-    if (negative) value = -value;
-  }
-  return value;
-}
 
 }  // namespace conv

@@ -99,6 +99,18 @@ TEST_F(Convert, SaveFolderMissing) {
   EXPECT_FALSE(convtest::exists(out));
 }
 
+// A DXF path that names the NC file itself (here a link to it): creating
+// it would empty the program being read.
+TEST_F(Convert, DxfPathThatIsTheNcFileIsNotCreated) {
+  const std::string program = "G01 X1. Y1.\r\n";
+  convtest::write_file(nc, program);
+  ASSERT_EQ(symlink(nc.c_str(), dxf.c_str()), 0);
+  LogHooks hooks;
+  EXPECT_EQ(conv::convert(nc.c_str(), dxf.c_str(), g, hooks), conv::Outcome::dxf_not_created);
+  EXPECT_EQ(hooks.log, (std::vector<std::string>{"message:保存先フォルダがありません。", "end_ui"}));
+  EXPECT_EQ(convtest::read_file(nc), program);
+}
+
 TEST_F(Convert, FinishedFileIsCompleteWhenTheMessageShows) {
   LogHooks hooks;
   std::string at_message;
@@ -151,6 +163,18 @@ TEST_F(Convert, ProgressAtEvery2000thCountedBlockByOnDiskPosition) {
     EXPECT_EQ(hooks.log, (std::vector<std::string>{"started", at(2000), at(4000), "progress:100", kFinished, "end_ui"}))
         << "eol size " << strlen(eol);
   }
+}
+
+// A line of 253 characters and CR LF is one piece of 254 characters: the
+// position after it counts the LF. The 2000th counted block is such a line,
+// and the file is as long as 100 times that position: the value is 1.
+TEST_F(Convert, ProgressPositionAfterAPieceEndingInCrLfAtItsLastCharacter) {
+  std::string bytes = counted_blocks(1999, "\r\n") + std::string(250, ' ') + "X5.\r\n";
+  const size_t after = bytes.size();
+  bytes.append(100 * after - bytes.size(), '\n');
+  LogHooks hooks;
+  ASSERT_EQ(run(bytes, hooks), conv::Outcome::finished);
+  EXPECT_EQ(hooks.log, (std::vector<std::string>{"started", "progress:1", "progress:100", kFinished, "end_ui"}));
 }
 
 TEST_F(Convert, CancelRemovesTheFileAfterTheMessage) {

@@ -166,6 +166,27 @@ TEST(FormatF6, LikePrintfOnPowersOfTwoAndExtremes) {
   });
 }
 
+// The short path takes |v| < 2^26 (eight integer digits at most, found
+// without a branch); the neighbours of its limit, of a carry into a new
+// integer digit and of zero go either way.
+TEST(FormatF6, LikePrintfAroundTheShortPathsLimits) {
+  std::vector<double> values;
+  for (double p = 1; p <= 1e9; p *= 10) values.insert(values.end(), {p, p - 5e-7, p - 4.99e-7, p - 1e-6});
+  for (int e = 20; e <= 30; ++e) values.push_back(std::ldexp(1.0, e));
+  values.insert(values.end(), {67108863.9999995, 67108863.99999949, 67108863.99999999, 99999999.9999995, 0.0,
+                               5e-7, 4.9999999999999e-7, std::ldexp(1.0, -21), std::ldexp(1.0, -22)});
+  size_t i = 0;
+  expect_like_printf(values.size() * 7 * 2, [&] {
+    const double base = values[i / 14];
+    double v = base;
+    for (int s = 0; s < static_cast<int>(i % 7) - 3; ++s) v = std::nextafter(v, HUGE_VAL);
+    for (int s = 0; s < 3 - static_cast<int>(i % 7); ++s) v = std::nextafter(v, -HUGE_VAL);
+    const bool negative = (i / 7) % 2;
+    ++i;
+    return negative ? -v : v;
+  });
+}
+
 TEST(FormatInt, Table) {
   const struct {
     int v;
@@ -248,6 +269,21 @@ TEST(ParseNumber, LikeAtofOnLongerTexts) {
     }
     expect_like_atof(text, failures);
   }
+}
+
+// The texts where reading all digits as one integer over a power of ten
+// stops being exact (2^53, 19 and 20 digits, 22 and 23 decimals), and texts
+// of eight and nine digits on either side of the point.
+TEST(ParseNumber, LikeAtofAroundTheFastPathsLimits) {
+  int failures = 0;
+  const std::string texts[] = {
+      "9007199254740992",   "9007199254740993",   "9007199254740994",   "-9007199254740993", "900719925474099.3",
+      "90071992547409.93",  "9007199254740.993",  "0.9007199254740993", "1234567890123456789",
+      "12345678901234567890", "0.1234567890123456789012", "0.12345678901234567890123",
+      "12345678.12345678",  "123456789.1234567",  "1234567.123456789",  "-12345678.1234567", "99999999.99999999",
+      "00000000.00000001",  "-.00000001",         "1.00000000000000000000001",
+  };
+  for (const std::string& text : texts) expect_like_atof(text, failures);
 }
 
 // Digit strings far longer than a word can be: overflow, underflow and the
