@@ -165,11 +165,29 @@ size_t TextReader::gets_view(const char*& piece, char* scratch, size_t size) {
   return gets(scratch, size);
 }
 
-const char* TextReader::peek(size_t want, size_t& n) {
-  while (end_ - start_ < want && fill()) {
+size_t TextReader::read_raw(char* dst, size_t n) {
+  if (start_ < end_) {
+    const size_t got = std::min(n, end_ - start_);
+    std::memcpy(dst, buf_ + start_, got);
+    consume(got);
+    return got;
   }
-  n = end_ - start_;
-  return buf_ ? buf_ + start_ : "";
+  if (fd_ < 0 || eof_ || error_ || n == 0) return 0;
+  for (;;) {
+    const ssize_t got = ::read(fd_, dst, n);
+    if (got > 0) {
+      pos_ += static_cast<uint64_t>(got);
+      return static_cast<size_t>(got);
+    }
+    if (got == 0) {
+      eof_ = true;
+      return 0;
+    }
+    if (errno != EINTR) {
+      error_ = true;
+      return 0;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- writer

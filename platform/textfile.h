@@ -43,13 +43,11 @@ class TextReader {
   // zero-terminated and stays valid until the next call on the reader.
   size_t gets_view(const char*& piece, char* scratch, size_t size);
 
-  // For a caller that splits pieces itself: the undelivered bytes as they
-  // stand on disk (CR LF not translated), n of them. When fewer than want
-  // are buffered, more are read first (keeping these); n < want then only
-  // near the end of the file or after a read error. want is at most
-  // kBufferSize. skip(n) delivers n of them: tell() advances by n.
-  const char* peek(size_t want, size_t& n);
-  void skip(size_t n) { consume(n); }
+  // For a caller that splits pieces itself: up to n bytes as they stand on
+  // disk (CR LF not translated) into dst, the buffered ones first, the rest
+  // read straight from the descriptor. Returns how many; 0 at the end of
+  // the file or on a read error (error()). tell() advances by the count.
+  size_t read_raw(char* dst, size_t n);
 
   // True when the path named a folder: it opens, and its first read fails.
   bool is_folder() const { return folder_; }
