@@ -87,8 +87,7 @@ inline void take_word(unsigned char letter, double v, bool has_point, Scan& s) {
 
 // The values of the seen slots, in slot order; returns their end.
 inline double* pack(const Scan& s, double* out) {
-  for (int slot = 0; slot < kCountedLetters; ++slot)
-    if (s.piece.seen >> slot & 1) *out++ = s.value[slot];
+  for (unsigned seen = s.piece.seen; seen; seen &= seen - 1) *out++ = s.value[std::countr_zero(seen)];
   return out;
 }
 
@@ -296,7 +295,7 @@ void ScanChunk(Chunk& chunk) {
         s.piece.end = static_cast<uint32_t>(e - begin);
         chunk.pieces.push_back(s.piece);
         double packed[kCountedLetters];
-        chunk.values.insert(chunk.values.end(), packed, pack(s, packed));
+        chunk.values.append(packed, pack(s, packed));
       }
       if (s.piece.stop) return;
     }

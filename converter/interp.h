@@ -2,6 +2,7 @@
 // ArcPrint calls out. Knows no file format and no window.
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <concepts>
 #include <memory>
 #include <cstdint>
@@ -74,6 +75,47 @@ struct PieceWords {
 };
 constexpr int kCountedLetters = 7;
 
+// A growing array of plain items, in room given from outside (see
+// Pipeline's arena) or in its own.
+template <class T>
+class Items {
+ public:
+  // Uses room for capacity items from now on (the items held are dropped).
+  void place(T* room, size_t capacity) {
+    own_.reset();
+    data_ = room;
+    capacity_ = capacity;
+    size_ = 0;
+  }
+  void clear() { size_ = 0; }
+  void push_back(const T& item) {
+    if (size_ == capacity_) grow(size_ + 1);
+    data_[size_++] = item;
+  }
+  void append(const T* first, const T* last) {
+    const size_t n = static_cast<size_t>(last - first);
+    if (size_ + n > capacity_) grow(size_ + n);
+    std::copy(first, last, data_ + size_);
+    size_ += n;
+  }
+  const T* data() const { return data_; }
+  size_t size() const { return size_; }
+  const T& operator[](size_t i) const { return data_[i]; }
+
+ private:
+  void grow(size_t need) {
+    const size_t capacity = std::max({need, 2 * capacity_, size_t{256}});
+    std::unique_ptr<T[]> bigger(new T[capacity]);
+    std::copy(data_, data_ + size_, bigger.get());
+    own_ = std::move(bigger);
+    data_ = own_.get();
+    capacity_ = capacity;
+  }
+  T* data_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+  std::unique_ptr<T[]> own_;
+};
+
 // A stretch of NC text cut at piece boundaries, and what its pieces do.
 struct Chunk {
   // Room for the text: one read and what the last chunk left over (less
@@ -82,15 +124,21 @@ struct Chunk {
   static constexpr size_t kRead = 64 * 1024;
   static constexpr size_t kRoom = kRead + 256;
   static constexpr size_t kPad = 320;
-  uint64_t at = 0;                         // on-disk offset of the first byte
-  std::unique_ptr<unsigned char[]> bytes;  // kPad, kRoom, kPad
-  size_t size = 0;                         // bytes of text
-  std::vector<PieceWords> pieces;          // the pieces that do something, in order
-  std::vector<double> values;              // their counted words' values, in order
+  static constexpr size_t kBytes = kPad + kRoom + kPad;
+  uint64_t at = 0;              // on-disk offset of the first byte
+  unsigned char* bytes = nullptr;  // kPad, kRoom, kPad: given room, or own
+  std::unique_ptr<unsigned char[]> own;
+  size_t size = 0;              // bytes of text
+  Items<PieceWords> pieces;     // the pieces that do something, in order
+  Items<double> values;         // their counted words' values, in order
 
+  // The text's first byte; without given room, the first call makes it.
   unsigned char* text() {
-    if (!bytes) bytes.reset(new unsigned char[kPad + kRoom + kPad]());
-    return bytes.get() + kPad;
+    if (!bytes) {
+      own.reset(new unsigned char[kBytes]());
+      bytes = own.get();
+    }
+    return bytes + kPad;
   }
 };
 

@@ -3,6 +3,7 @@
 #include "converter/pipeline.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,13 @@ namespace {
 // its write.
 constexpr size_t kKeepCapacity = 4 * 1024 * 1024;
 constexpr size_t kFirstCapacity = 64 * 1024;
+// Room in the arena: a segment's entities with usual numbers; a chunk's
+// text, and its pieces and values for lines of some 16 bytes.
+constexpr size_t kSegmentRoom = 1024 * 1024;
+constexpr size_t kPiecesRoom = Chunk::kRoom / 16, kValuesRoom = Chunk::kRoom / 8;
+constexpr size_t kChunkRoom =
+    (Chunk::kBytes + kPiecesRoom * sizeof(PieceWords) + kValuesRoom * sizeof(double) + 63) / 64 * 64;
+constexpr size_t kLargePage = 2 * 1024 * 1024;
 constexpr unsigned kMaxWorkers = 7;
 
 std::mutex g_live_mutex;
@@ -60,6 +68,8 @@ Pipeline::Pipeline(platform::TextReader& nc, platform::TextWriter& out, const gs
   for (size_t i = 0; i < size_t{workers} + 3; ++i) segments_.push_back(std::make_unique<Segment>());
   slots_.assign(segments_.size(), nullptr);
 
+  if (nc.size() > 2 * Chunk::kRead) prepare_buffers();  // a long input from the start
+
   std::call_once(g_exit_handler_once, [] { std::atexit(exit_handler); });
   std::lock_guard<std::mutex> live(g_live_mutex);
   next_live_ = g_live;
@@ -82,6 +92,7 @@ Pipeline::~Pipeline() {
   }
   work_cv_.notify_all();
   for (std::thread& t : workers_) t.join();
+  if (arena_) munmap(arena_, arena_size_);
 }
 
 // ---------------------------------------------------------------- the walk
@@ -193,7 +204,7 @@ void Pipeline::walked(ChunkJob* chunk) {
 // ---------------------------------------------------------------- chunks
 
 // The oldest chunk read, once it is scanned. Meanwhile the calling thread
-// does what is waiting: it scans, reads or formats.
+// does what is waiting: it reads and scans, or formats.
 Pipeline::ChunkJob* Pipeline::next_scanned() {
   Lock lock(mutex_);
   for (;;) {
@@ -204,9 +215,7 @@ Pipeline::ChunkJob* Pipeline::next_scanned() {
       return job;
     }
     if (in_order_.empty() && read_all_ && !reading_) return nullptr;
-    if (!to_scan_.empty()) {
-      scan_one(lock);
-    } else if (!read_one(lock)) {
+    if (!read_one(lock)) {
       if (!ready_.empty()) {
         format_one(lock);
       } else {
@@ -216,8 +225,9 @@ Pipeline::ChunkJob* Pipeline::next_scanned() {
   }
 }
 
-// Reads the next chunk when one is free and no other thread reads; false
-// when that cannot be done now.
+// Reads the next chunk when one is free and no other thread reads, then
+// scans it while its bytes are in this thread's cache; false when that
+// cannot be done now.
 bool Pipeline::read_one(Lock& lock) {
   if (reading_ || read_all_) return false;
   ChunkJob* job = nullptr;
@@ -234,30 +244,25 @@ bool Pipeline::read_one(Lock& lock) {
   const bool got = reader_.next(job->chunk);
   lock.lock();
   reading_ = false;
-  if (got) {
-    job->state = ChunkState::queued;
-    to_scan_.push_back(job);
-    in_order_.push_back(job);
-    if (++chunks_read_ == 2 && workers_.empty() && workers_wanted_ > 0) start_workers();
-    work_cv_.notify_all();
-  } else {
+  if (!got) {
     job->state = ChunkState::free;
     read_all_ = true;
+    done_cv_.notify_all();
+    return true;
   }
-  done_cv_.notify_all();
-  return true;
-}
-
-// The oldest queued chunk, scanned outside the lock.
-void Pipeline::scan_one(Lock& lock) {
-  ChunkJob* const job = to_scan_.front();
-  to_scan_.pop_front();
   job->state = ChunkState::scanning;
+  in_order_.push_back(job);
+  if (++chunks_read_ == 2) {
+    prepare_buffers();  // an input that grew since it was opened
+    if (workers_.empty() && workers_wanted_ > 0) start_workers();
+  }
+  work_cv_.notify_one();  // the next chunk can be read
   lock.unlock();
   ScanChunk(job->chunk);
   lock.lock();
   job->state = ChunkState::scanned;
   done_cv_.notify_all();
+  return true;
 }
 
 // ---------------------------------------------------------------- segments
@@ -266,11 +271,12 @@ char* Pipeline::Formatter::room(size_t n) {
   if (used + n > capacity) {
     const size_t bigger = std::max({used + n, 2 * capacity, kFirstCapacity});
     std::unique_ptr<char[]> t(new char[bigger]);
-    if (used) std::memcpy(t.get(), text.get(), used);
-    text = std::move(t);
+    if (used) std::memcpy(t.get(), text, used);
+    own = std::move(t);
+    text = own.get();
     capacity = bigger;
   }
-  return text.get() + used;
+  return text + used;
 }
 
 void Pipeline::Formatter::LinePrint(point start, point end, const gset& g) {
@@ -288,7 +294,7 @@ void Pipeline::Formatter::ArcPrint(const gset& g, point center, arc a, int plane
 // A segment's blocks walked again from its state, into its text.
 void Pipeline::format(Segment& s) const {
   ModalState st = s.start;
-  Formatter f{*this, s.text, s.capacity};
+  Formatter f{*this, s.text, s.capacity, s.own};
   NoHooks no_hooks;
   EveryBlock every_block;
   const Chunk& chunk = s.chunk->chunk;
@@ -321,12 +327,13 @@ void Pipeline::write_in_order(Lock& lock) {
     Segment* const s = slots_[next_write_ % slots_.size()];
     if (!s || s->seq != next_write_ || s->state != SegmentState::formatted) break;
     lock.unlock();
-    out_.put_through(s->text.get(), s->size);
+    out_.put_through(s->text, s->size);
     lock.lock();
     slots_[next_write_ % slots_.size()] = nullptr;
     ++next_write_;
     if (s->capacity > kKeepCapacity) {
-      s->text.reset();
+      s->own.reset();
+      s->text = nullptr;
       s->capacity = 0;
     }
     s->state = SegmentState::free;
@@ -354,20 +361,55 @@ void Pipeline::drain() {
 
 // ---------------------------------------------------------------- workers
 
-// Reading first, so that the input keeps coming; then scanning, which the
-// walk waits for; then formatting.
+// Reading and scanning first, which the walk waits for; then formatting.
 void Pipeline::work() {
   Lock lock(mutex_);
   for (;;) {
     if (stop_) return;
     if (read_one(lock)) continue;
-    if (!to_scan_.empty()) {
-      scan_one(lock);
-    } else if (!ready_.empty()) {
+    if (!ready_.empty()) {
       format_one(lock);
     } else {
       work_cv_.wait(lock);
     }
+  }
+}
+
+// A long input: each segment's text room at once, in one mapping that the
+// kernel may back with large pages. Page faults are dear on some machines
+// (virtual ones above all); one large page spares 512 of them.
+void Pipeline::prepare_buffers() {
+  if (arena_) return;
+  const size_t need = segments_.size() * kSegmentRoom + chunks_.size() * kChunkRoom;
+  const size_t size = (need + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
+  void* const p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return;
+  arena_ = p;
+  arena_size_ = size;
+  char* const first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1));
+#ifdef MADV_HUGEPAGE
+  madvise(first, size - kLargePage, MADV_HUGEPAGE);
+#endif
+  char* room = first;
+  for (auto& seg : segments_) {
+    Segment& s = *seg;
+    if (s.state == SegmentState::free && s.capacity < kSegmentRoom) {
+      s.own.reset();
+      s.text = room;
+      s.capacity = kSegmentRoom;
+    }
+    room += kSegmentRoom;
+  }
+  // The free chunks (the ones read so far keep what they have).
+  for (auto& job : chunks_) {
+    if (job->state == ChunkState::free) {
+      Chunk& c = job->chunk;
+      c.own.reset();
+      c.bytes = reinterpret_cast<unsigned char*>(room);
+      c.pieces.place(reinterpret_cast<PieceWords*>(room + Chunk::kBytes), kPiecesRoom);
+      c.values.place(reinterpret_cast<double*>(room + Chunk::kBytes + kPiecesRoom * sizeof(PieceWords)), kValuesRoom);
+    }
+    room += kChunkRoom;
   }
 }
 

@@ -76,11 +76,12 @@ class Pipeline {
   };
   // A segment's output on a worker: its entities' DXF text.
   struct Formatter {
-    Formatter(const Pipeline& pipeline, std::unique_ptr<char[]>& text, size_t& capacity)
-        : pipeline(pipeline), text(text), capacity(capacity) {}
+    Formatter(const Pipeline& pipeline, char*& text, size_t& capacity, std::unique_ptr<char[]>& own)
+        : pipeline(pipeline), text(text), capacity(capacity), own(own) {}
     const Pipeline& pipeline;
-    std::unique_ptr<char[]>& text;
+    char*& text;
     size_t& capacity;
+    std::unique_ptr<char[]>& own;  // text when it is not in the arena
     size_t used = 0;
     LineValues last;
     void LinePrint(point start, point end, const gset& g);
@@ -90,7 +91,7 @@ class Pipeline {
   };
 
  private:
-  enum class ChunkState { free, reading, queued, scanning, scanned, walking, walked };
+  enum class ChunkState { free, reading, scanning, scanned, walking, walked };
   struct ChunkJob {
     Chunk chunk;
     ChunkState state = ChunkState::free;
@@ -104,7 +105,8 @@ class Pipeline {
     ModalState start;           // the state before the first piece
     uint64_t seq = 0;           // order of hand-in
     SegmentState state = SegmentState::free;
-    std::unique_ptr<char[]> text;
+    char* text = nullptr;  // in the arena, or own
+    std::unique_ptr<char[]> own;
     size_t capacity = 0, size = 0;
   };
   // The segment the walk is in: from its first piece on, with the state
@@ -119,7 +121,6 @@ class Pipeline {
 
   ChunkJob* next_scanned();
   bool read_one(Lock& lock);
-  void scan_one(Lock& lock);
   void open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st, size_t entities);
   void close_segment(size_t end);
   void walked(ChunkJob* chunk);
@@ -129,6 +130,7 @@ class Pipeline {
   void drain();
   void work();
   void start_workers();
+  void prepare_buffers();
   static void exit_handler();
 
   ChunkReader reader_;
@@ -139,10 +141,9 @@ class Pipeline {
   const size_t segment_entities_;
 
   std::mutex mutex_;
-  std::condition_variable work_cv_;  // a chunk to read or scan, a segment to format, or stop
+  std::condition_variable work_cv_;  // a chunk to read, a segment to format, or stop
   std::condition_variable done_cv_;  // a chunk scanned or freed, a segment written
   std::vector<std::unique_ptr<ChunkJob>> chunks_;
-  std::deque<ChunkJob*> to_scan_;   // read, oldest first
   std::deque<ChunkJob*> in_order_;  // read, not yet walked, oldest first
   unsigned chunks_read_ = 0;
   bool reading_ = false, read_all_ = false;
@@ -153,6 +154,10 @@ class Pipeline {
   bool writing_ = false;
   bool stop_ = false;
   std::vector<std::thread> workers_;
+  // The segments' text room for a long input, in memory mapped with large
+  // pages (far fewer page faults).
+  void* arena_ = nullptr;
+  size_t arena_size_ = 0;
 
   Open open_;  // the calling thread's; no lock needed
 
