@@ -5,8 +5,10 @@
 // timed alike: the conversion, the I/O floor (read the NC file, write as
 // many bytes as the DXF has) and the reference. Each run writes a fresh file
 // (the old one is removed first, outside the timing), on the same file
-// system; nothing is synced. Conversion and floor runs alternate, and the
-// best (shortest) of each is compared; the median is printed beside it.
+// system; no run syncs, but before each the file system is synced outside
+// the timing, so that no run pays for the write-back of an earlier one.
+// Conversion and floor runs alternate, and the best (shortest) of each is
+// compared; the median is printed beside it.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -116,6 +118,15 @@ void remove_file(const std::string& p) {
   std::filesystem::remove(p, ec);
 }
 
+// Writes back what earlier runs left dirty in the file system of dir.
+void settle(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    syncfs(fd);
+    close(fd);
+  }
+}
+
 bool same_bytes(const std::string& a, const std::string& b) {
   FILE* fa = std::fopen(a.c_str(), "rb");
   FILE* fb = std::fopen(b.c_str(), "rb");
@@ -201,12 +212,19 @@ bool measure(const std::string& dir, const Size& size) {
 
   std::vector<double> t_conv, t_floor;
   long peak_kb = 0;
-  for (int r = 0; r < size.runs; ++r) {
+  // Each run starts from the same state: no output file of an earlier run
+  // left (whose pages go with it), nothing dirty in the file system.
+  auto fresh = [&] {
     remove_file(dxf);
+    remove_file(floor_out);
+    settle(dir);
+  };
+  for (int r = 0; r < size.runs; ++r) {
+    fresh();
     const ChildRun c = run_child({"corvelane_bench", "--child-convert", nc, dxf});
     t_conv.push_back(c.seconds);
     peak_kb = std::max(peak_kb, c.max_rss_kb);
-    remove_file(floor_out);
+    fresh();
     t_floor.push_back(run_child({"corvelane_bench", "--child-floor", nc, floor_out, dxf_size}).seconds);
   }
   remove_file(floor_out);
@@ -214,7 +232,10 @@ bool measure(const std::string& dir, const Size& size) {
   double t_ref = 0;
   bool identical = true;
   if (size.reference) {
+    fresh();
+    run_child({"corvelane_bench", "--child-convert", nc, dxf});  // the file to compare with
     remove_file(ref);
+    settle(dir);
     t_ref = run_child({"corvelane_bench", "--child-reference", nc, ref}).seconds;
     identical = same_bytes(dxf, ref);
     remove_file(ref);

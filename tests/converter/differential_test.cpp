@@ -271,6 +271,17 @@ TEST_F(Differential, FilesOfOneKindOfByte) {
   expect_alike(blanks, "blanks without a line break");
   expect_alike(std::string(100000, '\n'), "line breaks only");
   expect_alike(std::string(100000, '\r'), "lone CRs only");
+  std::string shortest;  // more pieces to a read than usual
+  for (int i = 0; i < 100000; ++i) shortest += i % 2 ? "Y1\n" : "X1\n";
+  expect_alike(shortest, "lines of three bytes");
+}
+
+// Linetype names of 2000 bytes: far more text to an entity than usual.
+TEST_F(Differential, LongLinetypeNames) {
+  for (int i = 0; i < 4; ++i) g[i].ltype = std::string(2000, static_cast<char>('A' + i)) + std::to_string(i);
+  Program p(Program::moves, 9);
+  const Result r = expect_alike(p.text(8000), "long linetype names");
+  EXPECT_NE(r.bytes.find(std::string(2000, 'A') + "0\r\n"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- in a child
