@@ -27,6 +27,7 @@ constexpr size_t kChunkRoom =
     (Chunk::kBytes + kPiecesRoom * sizeof(PieceWords) + kValuesRoom * sizeof(double) + 63) / 64 * 64;
 constexpr size_t kLargePage = 2 * 1024 * 1024;
 constexpr unsigned kMaxWorkers = 7;
+constexpr size_t kHelpBelow = 4;
 
 std::mutex g_live_mutex;
 Pipeline* g_live = nullptr;  // the pipelines alive, linked by next_live_
@@ -172,7 +173,7 @@ void Pipeline::close_segment(size_t end) {
     }
     if (s) break;
     // None free: format one here, or wait for a write.
-    if (!ready_.empty()) {
+    if (helping() && !ready_.empty()) {
       format_one(lock);
     } else {
       done_cv_.wait(lock);
@@ -214,9 +215,12 @@ Pipeline::ChunkJob* Pipeline::next_scanned() {
       job->state = ChunkState::walking;
       return job;
     }
-    if (in_order_.empty() && read_all_ && !reading_) return nullptr;
-    if (!read_one(lock)) {
-      if (!ready_.empty()) {
+    if (in_order_.empty()) {
+      if (read_all_ && !reading_) return nullptr;
+      if (read_one(lock)) continue;  // the one it waits for
+    }
+    if (!helping() || !read_one(lock)) {
+      if (helping() && !ready_.empty()) {
         format_one(lock);
       } else {
         done_cv_.wait(lock);
@@ -224,6 +228,10 @@ Pipeline::ChunkJob* Pipeline::next_scanned() {
     }
   }
 }
+
+// Whether the calling thread, when it would wait, does the workers' work:
+// with few of them, its own walk is no longer what everything waits for.
+bool Pipeline::helping() const { return workers_.size() < kHelpBelow; }
 
 // Reads the next chunk when one is free and no other thread reads, then
 // scans it while its bytes are in this thread's cache; false when that
@@ -331,10 +339,10 @@ void Pipeline::write_in_order(Lock& lock) {
     lock.lock();
     slots_[next_write_ % slots_.size()] = nullptr;
     ++next_write_;
-    if (s->capacity > kKeepCapacity) {
+    if (s->capacity > kKeepCapacity) {  // back to its usual room
       s->own.reset();
-      s->text = nullptr;
-      s->capacity = 0;
+      s->text = s->arena;
+      s->capacity = s->arena ? kSegmentRoom : 0;
     }
     s->state = SegmentState::free;
     ChunkJob* const chunk = s->chunk;
@@ -375,9 +383,10 @@ void Pipeline::work() {
   }
 }
 
-// A long input: each segment's text room at once, in one mapping that the
-// kernel may back with large pages. Page faults are dear on some machines
-// (virtual ones above all); one large page spares 512 of them.
+// A long input: the room of every segment's text and of every chunk at
+// once, in one mapping that the kernel may back with large pages. Page
+// faults are dear on some machines (virtual ones above all); one large page
+// spares 512 of them.
 void Pipeline::prepare_buffers() {
   if (arena_) return;
   const size_t need = segments_.size() * kSegmentRoom + chunks_.size() * kChunkRoom;
@@ -393,6 +402,7 @@ void Pipeline::prepare_buffers() {
   char* room = first;
   for (auto& seg : segments_) {
     Segment& s = *seg;
+    s.arena = room;
     if (s.state == SegmentState::free && s.capacity < kSegmentRoom) {
       s.own.reset();
       s.text = room;

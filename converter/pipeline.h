@@ -35,9 +35,12 @@ namespace conv {
 //   (arcs constructed there), and the segments are written to the file in
 //   their order, one writer at a time.
 //
-// Whatever the calling thread would wait for it does itself, so memory
-// stays bounded and a machine with few cores still uses them all; with no
-// workers everything happens on the calling thread, chunk by chunk.
+// Chunks and segments come from fixed sets, so memory stays bounded; for a
+// long input their room is one mapping taken at once. With few workers the
+// calling thread does their work whenever it would wait, so a machine with
+// few cores still uses them all; with many it only walks, which everything
+// else waits for. With no workers everything happens on the calling
+// thread, chunk by chunk.
 //
 // A process that ends (std::exit) inside a hook of the loop first formats
 // and writes every entity of the blocks before the hook: the file then
@@ -47,7 +50,7 @@ class Pipeline {
  public:
   // g: the gsets of G00..G03. workers: threads besides the calling one; they
   // start with the second chunk, so a small program never starts one.
-  // segment_entities: at least 1.
+  // segment_entities: entities to a segment, at least 1.
   Pipeline(platform::TextReader& nc, platform::TextWriter& out, const gset g[4], unsigned workers,
            size_t segment_entities);
   ~Pipeline();
@@ -105,7 +108,8 @@ class Pipeline {
     ModalState start;           // the state before the first piece
     uint64_t seq = 0;           // order of hand-in
     SegmentState state = SegmentState::free;
-    char* text = nullptr;  // in the arena, or own
+    char* text = nullptr;   // room in the arena, or own
+    char* arena = nullptr;  // its room in the arena, if any
     std::unique_ptr<char[]> own;
     size_t capacity = 0, size = 0;
   };
@@ -120,6 +124,7 @@ class Pipeline {
   using Lock = std::unique_lock<std::mutex>;
 
   ChunkJob* next_scanned();
+  bool helping() const;
   bool read_one(Lock& lock);
   void open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st, size_t entities);
   void close_segment(size_t end);

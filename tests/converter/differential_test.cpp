@@ -206,7 +206,9 @@ class Differential : public testing::Test {
     return want;
   }
 
-  static inline const conv::Options kOptions[] = {{0, 4096}, {0, 1}, {3, 7}, {-1, 4096}};
+  // One thread, with segments of one entity; a few workers (the calling
+  // thread helps them); many (it only walks); as many as the machine offers.
+  static inline const conv::Options kOptions[] = {{0, 4096}, {0, 1}, {3, 7}, {5, 64}, {-1, 4096}};
 
   TempDir dir;
   std::string nc = dir / "in.nc", dxf = dir / "out.dxf";
