@@ -246,8 +246,8 @@ bool measure(const std::string& dir, const Size& size) {
   const double floor_best = *std::min_element(t_floor.begin(), t_floor.end());
   std::printf("%ld blocks: NC %.1f MB, DXF %.1f MB, %d runs each\n", size.blocks, nc_bytes / mb, dxf_bytes / mb,
               size.runs);
-  std::printf("  conversion   best %8.3f s  median %8.3f s  %6.1f ns/block  %7.1f MB/s of NC\n", best,
-              median(t_conv), best / size.blocks * 1e9, nc_bytes / mb / best);
+  std::printf("  conversion   best %8.3f s  median %8.3f s  %10.0f blocks/s  %6.1f ns/block  %7.1f MB/s of NC\n",
+              best, median(t_conv), size.blocks / best, best / size.blocks * 1e9, nc_bytes / mb / best);
   std::printf("  I/O floor    best %8.3f s  median %8.3f s  conversion / floor = %.2f (best), %.2f (median)\n",
               floor_best, median(t_floor), best / floor_best, median(t_conv) / median(t_floor));
   std::printf("  peak memory  %.1f MB (max RSS of the converting process)\n", peak_kb / 1024.0);

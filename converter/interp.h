@@ -1,12 +1,10 @@
 // The NC block interpreter and the arc construction: NC text in, LinePrint and
 // ArcPrint calls out. Knows no file format and no window.
 #pragma once
-#include <cstddef>
 #include <algorithm>
-#include <concepts>
-#include <memory>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "converter/core.h"
 #include "converter/dxf.h"
@@ -180,7 +178,8 @@ class AfterBlock {
 // words take effect on st, then its block end draws into out. values: the
 // values of piece i on; i and values advance. After each counted block,
 // after.counted(i) (i already past the piece) may cancel. At a piece that
-// stops, i stays on it and stop_message is its text.
+// stops, i stays on it and stop_message is its text. An out that has
+// at_piece(i) is told the piece before its block end.
 template <class Out>
 WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st, const gset g[4],
              Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message);
