@@ -134,12 +134,29 @@ constexpr uint64_t kAsciiZeros = 0x3030303030303030ull;
 // rounded (as in format_f6), then eight digits of the integer part with its
 // leading zeros dropped (one digit stays), ".", and six decimals. Writes up
 // to 18 bytes beyond out.
-inline char* put_small(bool negative, int exp_bits, uint64_t mantissa, char* out) {
+inline uint64_t scaled_exactly(int exp_bits, uint64_t mantissa) {
   int shift = 1075 - (exp_bits ? exp_bits : 1);  // |v| = mantissa / 2^shift
   if (shift > 127) shift = 127;                   // everything below 2^-53 rounds to 0 alike
   const u128 product = static_cast<u128>(mantissa) * kMillion;
   const u128 lowest_kept = (product >> shift) & 1;
-  const uint64_t scaled = static_cast<uint64_t>((product + ((u128{1} << (shift - 1)) - 1) + lowest_kept) >> shift);
+  return static_cast<uint64_t>((product + ((u128{1} << (shift - 1)) - 1) + lowest_kept) >> shift);
+}
+
+// |v| * 10^6 rounded half to even, for |v| < 2^26. The product t of the
+// doubles lies within 2^-7 of the exact one (t < 2^46, half its ulp at most
+// 2^-7), so t rounded to an integer (adding and taking away 2^52 rounds
+// half to even) is the answer unless t lies within 2^-6 of a half, where
+// the exact product decides.
+inline uint64_t scaled_six(double magnitude, int exp_bits, uint64_t mantissa) {
+  const double t = magnitude * 1e6;
+  const double r = (t + 4503599627370496.0) - 4503599627370496.0;
+  const double d = t - r;
+  if (d < 0.5 - 0.015625 && d > -0.5 + 0.015625) return static_cast<uint64_t>(r);
+  return scaled_exactly(exp_bits, mantissa);
+}
+
+inline char* put_small(bool negative, int exp_bits, uint64_t mantissa, double magnitude, char* out) {
+  const uint64_t scaled = scaled_six(magnitude, exp_bits, mantissa);
   const uint64_t whole = scaled / kMillion;  // at most 2^26 < 10^8
   const uint32_t frac = static_cast<uint32_t>(scaled - whole * kMillion);
 
@@ -171,7 +188,8 @@ char* format_f6(double v, char* out) {
     return out + len;
   }
   if constexpr (std::endian::native == std::endian::little) {
-    if (exp_bits < 1023 + 26) return put_small(negative, exp_bits, exp_bits ? fraction | (uint64_t{1} << 52) : fraction, out);
+    if (exp_bits < 1023 + 26)
+      return put_small(negative, exp_bits, exp_bits ? fraction | (uint64_t{1} << 52) : fraction, std::fabs(v), out);
   }
   if (negative) *out++ = '-';
 
