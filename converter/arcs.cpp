@@ -93,8 +93,10 @@ bool ArcConstruct(const ArcJob& job, point& center, arc& a) {
     a.radius = job.radius;
     const circlepo cp{job.start.*pr.first, job.start.*pr.second, job.end.*pr.first, job.end.*pr.second,
                       job.radius, job.code == 2 ? pr.dir_g02 : pr.dir_g03};
-    // A zero radius or a zero chord places no centre.
-    if (cp.r == 0 || _hypot(cp.x1 - cp.x2, cp.y1 - cp.y2) == 0) return false;
+    // A zero radius or a zero chord places no centre. The chord's length is
+    // zero exactly when both of its differences are (a NaN or an infinite
+    // one gives no zero length either).
+    if (cp.r == 0 || (cp.x1 - cp.x2 == 0 && cp.y1 - cp.y2 == 0)) return false;
     const point m = CircleCenter(cp);
     c.*pr.first = m.x;
     c.*pr.second = m.y;

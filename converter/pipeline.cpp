@@ -215,11 +215,8 @@ Pipeline::ChunkJob* Pipeline::next_scanned() {
       job->state = ChunkState::walking;
       return job;
     }
-    if (in_order_.empty()) {
-      if (read_all_ && !reading_) return nullptr;
-      if (read_one(lock)) continue;  // the one it waits for
-    }
-    if (!helping() || !read_one(lock)) {
+    if (in_order_.empty() && read_all_ && !reading_) return nullptr;
+    if (!read_one(lock)) {  // the one it waits for, or one it soon will
       if (helping() && !ready_.empty()) {
         format_one(lock);
       } else {
