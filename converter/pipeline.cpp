@@ -22,6 +22,11 @@ constexpr size_t kFirstCapacity = 64 * 1024;
 // Room in the arena: a segment's entities with usual numbers; a chunk's
 // text, and its pieces and values for lines of some 16 bytes.
 constexpr size_t kSegmentRoom = 1024 * 1024;
+// The bytes of an entity beyond its head when its numbers have their usual
+// length: six values with their code lines, the extrusion, "  0". A segment
+// closes before its text would outgrow its room, whatever the linetype
+// names (a guess: values of unusual length may still make it grow).
+constexpr size_t kUsualValues = 6 * (5 + 16 + 2) + 30 + 5;
 constexpr size_t kPiecesRoom = Chunk::kRoom / 16, kValuesRoom = Chunk::kRoom / 8;
 constexpr size_t kChunkRoom =
     (Chunk::kBytes + kPiecesRoom * sizeof(PieceWords) + kValuesRoom * sizeof(double) + 63) / 64 * 64;
@@ -62,10 +67,13 @@ Pipeline::Pipeline(platform::TextReader& nc, platform::TextWriter& out, const gs
       workers_wanted_(workers),
       segment_entities_(std::max<size_t>(segment_entities, 1)),
       owner_(std::this_thread::get_id()) {
-  for (int i = 0; i < 4; ++i) heads_[i] = entity_head(g[i]);
+  for (int i = 0; i < 4; ++i) {
+    heads_[i] = entity_head(g[i]);
+    entity_bytes_[i] = heads_[i].arc.size() + kUsualValues;
+  }
   // Chunks: for each thread one being scanned and one waiting, two more for
   // the walk; segments: for each thread one being formatted, three more.
-  for (size_t i = 0; i < 2 * (size_t{workers} + 2); ++i) chunks_.push_back(std::make_unique<ChunkJob>());
+  for (size_t i = 0; i < size_t{workers} + 4; ++i) chunks_.push_back(std::make_unique<ChunkJob>());
   for (size_t i = 0; i < size_t{workers} + 3; ++i) segments_.push_back(std::make_unique<Segment>());
   slots_.assign(segments_.size(), nullptr);
 
@@ -110,9 +118,10 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
              uint32_t unit, Hooks& hooks)
         : p(p), st(st), counter(counter), job(job), values(values), unit(unit), hooks(hooks) {}
     bool counted(size_t i) override {
-      if (counter.entities - p.open_.entities >= p.segment_entities_) {
+      if (counter.entities - p.open_.entities >= p.segment_entities_ ||
+          counter.bytes - p.open_.bytes >= kSegmentRoom - kEntityRoom) {
         p.close_segment(i);
-        p.open_segment(job, i, static_cast<size_t>(values - job->chunk.values.data()), st, counter.entities);
+        p.open_segment(job, i, static_cast<size_t>(values - job->chunk.values.data()), st, counter);
       }
       if (st.blocks % kProgressEvery != 0) return true;
       p.open_.drawn = i;
@@ -132,7 +141,7 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
     if (!job) break;
     size_t i = 0;
     values = job->chunk.values.data();
-    open_segment(job, 0, 0, st, counter.entities);
+    open_segment(job, 0, 0, st, counter);
     const WalkEnd end =
         Walk(job->chunk, i, job->chunk.pieces.size(), values, st, sets_, counter, hooks, progress, stop_message);
     if (counter.entities == open_.entities) open_.chunk = nullptr;  // nothing to draw
@@ -149,11 +158,13 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
 
 void Pipeline::Counter::flush() { pipeline.open_.drawn = piece; }
 
-void Pipeline::open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st, size_t entities) {
+void Pipeline::open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st,
+                            const Counter& counter) {
   open_.chunk = chunk;
   open_.first = open_.drawn = first;
   open_.values = values;
-  open_.entities = entities;
+  open_.entities = counter.entities;
+  open_.bytes = counter.bytes;
   open_.start = st;
 }
 

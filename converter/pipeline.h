@@ -70,10 +70,15 @@ class Pipeline {
   struct Counter {
     Pipeline& pipeline;
     size_t entities = 0;
+    size_t bytes = 0;  // their text, about
     size_t piece = 0;  // the piece being walked
     void at_piece(size_t i) { piece = i; }
-    void LinePrint(point, point, const gset&) { ++entities; }
-    void ArcLater(const gset&, const ArcJob&) { ++entities; }
+    void LinePrint(point, point, const gset& g) { count(g); }
+    void ArcLater(const gset& g, const ArcJob&) { count(g); }
+    void count(const gset& g) {
+      ++entities;
+      bytes += pipeline.entity_bytes_[&g - pipeline.sets_];
+    }
     // Before the R notice: the blocks before this piece are drawn.
     void flush();
   };
@@ -118,7 +123,7 @@ class Pipeline {
   struct Open {
     ChunkJob* chunk = nullptr;
     size_t first = 0, values = 0, drawn = 0;
-    size_t entities = 0;  // the counter's count at its first piece
+    size_t entities = 0, bytes = 0;  // the counter's counts at its first piece
     ModalState start;
   };
   using Lock = std::unique_lock<std::mutex>;
@@ -126,7 +131,7 @@ class Pipeline {
   ChunkJob* next_scanned();
   bool helping() const;
   bool read_one(Lock& lock);
-  void open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st, size_t entities);
+  void open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st, const Counter& counter);
   void close_segment(size_t end);
   void walked(ChunkJob* chunk);
   void format_one(Lock& lock);
@@ -142,6 +147,7 @@ class Pipeline {
   platform::TextWriter& out_;
   const gset* sets_;
   EntityHead heads_[4];
+  size_t entity_bytes_[4];  // an entity's text of each gset, about
   const unsigned workers_wanted_;
   const size_t segment_entities_;
 

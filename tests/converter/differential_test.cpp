@@ -278,12 +278,18 @@ TEST_F(Differential, FilesOfOneKindOfByte) {
   expect_alike(shortest, "lines of three bytes");
 }
 
-// Linetype names of 2000 bytes: far more text to an entity than usual.
-TEST_F(Differential, LongLinetypeNames) {
+// Linetype names of 2000 bytes: far more text to an entity than usual; and
+// with them numbers of some 26 characters, more than a segment's room foresees.
+TEST_F(Differential, LongLinetypeNamesAndNumbers) {
   for (int i = 0; i < 4; ++i) g[i].ltype = std::string(2000, static_cast<char>('A' + i)) + std::to_string(i);
   Program p(Program::moves, 9);
   const Result r = expect_alike(p.text(8000), "long linetype names");
   EXPECT_NE(r.bytes.find(std::string(2000, 'A') + "0\r\n"), std::string::npos);
+  std::string far = "G91 G01\n";
+  for (int i = 0; i < 6000; ++i) far += "X999999999999999. Y-99999999999999. Z999999999999999.\n";
+  const Result f = expect_alike(far, "long names, long numbers");
+  EXPECT_EQ(f.outcome, conv::Outcome::finished);
+  EXPECT_NE(f.bytes.find("\r\n59999999999999"), std::string::npos);  // 19 digits
 }
 
 // ---------------------------------------------------------------- in a child
