@@ -2,12 +2,12 @@
 // rule, the modal state and the block end. Knows no file format and no window.
 #include "converter/interp.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstring>
-#include <algorithm>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

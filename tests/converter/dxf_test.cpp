@@ -1,6 +1,8 @@
 // The DXF writer: the head, LINE, ARC and the trailer, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/converter/support.h"
 
 namespace {
@@ -82,6 +84,25 @@ TEST(DxfEntities, Line) {
       written([&](conv::DxfWriter& w) { w.LinePrint(point{0, 0, 0}, point{10, 5.5, 0}, g); });
   EXPECT_EQ(bytes, crlf({"LINE", "  8", "1", "  6", "DASHED", " 62", "7", " 10", "0.000000", " 20", "0.000000",
                          " 30", "0.000000", " 11", "10.000000", " 21", "5.500000", " 31", "0.000000", "  0"}));
+}
+
+// A value's text is kept for the next LINE while the value stays the same:
+// a negative zero is another value than zero, a NaN keeps its own text.
+TEST(DxfEntities, LinesOfTheSameAndOfOtherValues) {
+  const gset g{1, 7, "DASHED"};
+  const double nan = std::nan("");
+  const std::string bytes = written([&](conv::DxfWriter& w) {
+    w.LinePrint(point{0, -0.0, 2}, point{-0.0, 0, 2}, g);
+    w.LinePrint(point{-0.0, 0, 2}, point{nan, 0.25, -nan}, g);
+  });
+  const std::vector<std::string> head = {"LINE", "  8", "1", "  6", "DASHED", " 62", "7"};
+  std::vector<std::string> expect = head;
+  expect.insert(expect.end(), {" 10", "0.000000", " 20", "-0.000000", " 30", "2.000000", " 11", "-0.000000", " 21",
+                               "0.000000", " 31", "2.000000", "  0"});
+  expect.insert(expect.end(), head.begin(), head.end());
+  expect.insert(expect.end(), {" 10", "-0.000000", " 20", "0.000000", " 30", "2.000000", " 11", "nan", " 21",
+                               "0.250000", " 31", "-nan", "  0"});
+  EXPECT_EQ(bytes, crlf(expect));
 }
 
 struct ArcCase {
