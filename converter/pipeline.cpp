@@ -148,12 +148,23 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
     close_segment(i);
     walked(job);
     if (end != WalkEnd::done) {
-      drain();
+      finish();
       return end == WalkEnd::stopped ? LoopEnd::stopped : LoopEnd::cancelled;
     }
   }
-  drain();
+  finish();
   return LoopEnd::input_end;
+}
+
+// The loop ends: no more reading ahead (the caller closes the NC file next;
+// a read under way is waited for), and every segment written.
+void Pipeline::finish() {
+  {
+    Lock lock(mutex_);
+    read_all_ = true;
+    done_cv_.wait(lock, [this] { return !reading_; });
+  }
+  drain();
 }
 
 void Pipeline::Counter::flush() { pipeline.open_.drawn = piece; }

@@ -138,6 +138,7 @@ class Pipeline {
   void format(Segment& s) const;
   void write_in_order(Lock& lock);
   void drain();
+  void finish();
   void work();
   void start_workers();
   void prepare_buffers();

@@ -257,6 +257,15 @@ TEST_F(Differential, LongProgramWithManyUpdates) {
   expect_alike(p.text(60000), "arcs, 60000 blocks");
 }
 
+// A stop early in a long program, while workers read ahead: the rest of the
+// file is not wanted, and the NC file is closed only after their reads.
+TEST_F(Differential, StopEarlyInALongProgram) {
+  Program p(Program::moves, 13);
+  const std::string text = p.text(300) + "G00 X1. R1.\r\n" + p.text(150000);
+  const Result r = expect_alike(text, "stop early in a long program");
+  EXPECT_EQ(r.outcome, conv::Outcome::stopped);
+}
+
 TEST_F(Differential, CancelAtAnUpdate) {
   Program p(Program::moves, 11);
   const std::string text = p.text(30000);
