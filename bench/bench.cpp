@@ -70,7 +70,8 @@ void generate(const std::string& path, long blocks) {
     if (i % 10 == 9) {
       const bool ijk = (i / 10) % 2 == 0;
       std::fprintf(f, "G0%d X%s Y%s %s%s\r\n", ijk ? 2 : 3, num(rnd(100)).c_str(), num(rnd(100)).c_str(),
-                   ijk ? "I" : "R", ijk ? (num(rnd(20)) + " J" + num(rnd(20))).c_str() : num(rnd(50)).c_str());
+                   ijk ? "I" : "R",
+                   ijk ? (num(rnd(20)) + " J" + num(rnd(20))).c_str() : num(rnd(50)).c_str());
     } else if (i % 10 == 0) {
       std::fprintf(f, "G01 X%s Y%s\r\n", num(rnd(100)).c_str(), num(rnd(100)).c_str());
     } else {
@@ -81,7 +82,9 @@ void generate(const std::string& path, long blocks) {
   std::fclose(f);
 }
 
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double seconds_since(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 struct ChildRun {
   double seconds;
@@ -244,16 +247,19 @@ bool measure(const std::string& dir, const Size& size) {
   const double mb = 1024.0 * 1024.0;
   const double best = *std::min_element(t_conv.begin(), t_conv.end());
   const double floor_best = *std::min_element(t_floor.begin(), t_floor.end());
-  std::printf("%ld blocks: NC %.1f MB, DXF %.1f MB, %d runs each\n", size.blocks, nc_bytes / mb, dxf_bytes / mb,
-              size.runs);
-  std::printf("  conversion   best %8.3f s  median %8.3f s  %10.0f blocks/s  %6.1f ns/block  %7.1f MB/s of NC\n",
-              best, median(t_conv), size.blocks / best, best / size.blocks * 1e9, nc_bytes / mb / best);
-  std::printf("  I/O floor    best %8.3f s  median %8.3f s  conversion / floor = %.2f (best), %.2f (median)\n",
-              floor_best, median(t_floor), best / floor_best, median(t_conv) / median(t_floor));
+  std::printf("%ld blocks: NC %.1f MB, DXF %.1f MB, %d runs each\n", size.blocks, nc_bytes / mb,
+              dxf_bytes / mb, size.runs);
+  std::printf(
+      "  conversion   best %8.3f s  median %8.3f s  %10.0f blocks/s  %6.1f ns/block  %7.1f MB/s of NC\n",
+      best, median(t_conv), size.blocks / best, best / size.blocks * 1e9, nc_bytes / mb / best);
+  std::printf(
+      "  I/O floor    best %8.3f s  median %8.3f s  conversion / floor = %.2f (best), %.2f (median)\n",
+      floor_best, median(t_floor), best / floor_best, median(t_conv) / median(t_floor));
   std::printf("  peak memory  %.1f MB (max RSS of the converting process)\n", peak_kb / 1024.0);
   if (size.reference) {
-    std::printf("  reference    %8.3f s  (getc/atof/fprintf, one run)  conversion is %.1fx as fast; same bytes: %s\n",
-                t_ref, t_ref / best, identical ? "yes" : "NO");
+    std::printf(
+        "  reference    %8.3f s  (getc/atof/fprintf, one run)  conversion is %.1fx as fast; same bytes: %s\n",
+        t_ref, t_ref / best, identical ? "yes" : "NO");
   }
   std::fflush(stdout);
   remove_file(dxf);
@@ -318,10 +324,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dir = tmpl;
-  std::printf("corvelane_bench: %u usable cores (%u online), %u formatting threads besides the interpreter's; "
-              "files in %s\n",
-              usable_cores(), std::thread::hardware_concurrency(), conv::Pipeline::default_workers(),
-              base.c_str());
+  std::printf(
+      "corvelane_bench: %u usable cores (%u online), %u formatting threads besides the interpreter's; "
+      "files in %s\n",
+      usable_cores(), std::thread::hardware_concurrency(), conv::Pipeline::default_workers(), base.c_str());
   bool ok = true;
   for (const Size& s : sizes) ok &= measure(dir, s);
   std::error_code ec;

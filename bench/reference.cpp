@@ -23,10 +23,13 @@ const char* const kWriteFailed = "DXFファイルを書き込めませんでし�
 const char* const kUnreadable = "このNCデータは読み込みません。";
 const char* const kTooLong = "一つの値は16桁までです。";
 const char* const kWithIJKR[2] = {"G00にIJKRが含まれています。", "G01にIJKRが含まれています。"};
-const char* const kWithBoth[2] = {"G02にIJKとRが同時に含まれています。", "G03にIJKとRが同時に含まれています。"};
+const char* const kWithBoth[2] = {"G02にIJKとRが同時に含まれています。",
+                                  "G03にIJKとRが同時に含まれています。"};
 const char* const kRNotice[2] = {
-    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。",
-    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。"};
+    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
+    "します。",
+    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
+    "します。"};
 
 struct P {
   double x, y, z;
@@ -78,8 +81,8 @@ void attrs(FILE* f, const gset& g) {
 void line_print(FILE* f, P s, P e, const gset& g) {
   std::fputs("LINE\r\n", f);
   attrs(f, g);
-  std::fprintf(f, " 10\r\n%f\r\n 20\r\n%f\r\n 30\r\n%f\r\n 11\r\n%f\r\n 21\r\n%f\r\n 31\r\n%f\r\n  0\r\n", s.x, s.y,
-               s.z, e.x, e.y, e.z);
+  std::fprintf(f, " 10\r\n%f\r\n 20\r\n%f\r\n 30\r\n%f\r\n 11\r\n%f\r\n 21\r\n%f\r\n 31\r\n%f\r\n  0\r\n",
+               s.x, s.y, s.z, e.x, e.y, e.z);
 }
 
 // A negative radius goes out positive with each angle t as 180 - t.
@@ -114,8 +117,8 @@ conv::Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4]
   std::rewind(in);
   const unsigned long unit = size / 100 > 0 ? static_cast<unsigned long>(size / 100) : 1;
   struct stat nc_st, dxf_st;
-  const bool same = fstat(fileno(in), &nc_st) == 0 && stat(dxf_path, &dxf_st) == 0 && nc_st.st_dev == dxf_st.st_dev &&
-                    nc_st.st_ino == dxf_st.st_ino;
+  const bool same = fstat(fileno(in), &nc_st) == 0 && stat(dxf_path, &dxf_st) == 0 &&
+                    nc_st.st_dev == dxf_st.st_dev && nc_st.st_ino == dxf_st.st_ino;
   FILE* out = same ? nullptr : std::fopen(dxf_path, "wb");
   if (!out) {
     hooks.message(kNoFolder);
@@ -164,13 +167,27 @@ conv::Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4]
           if (v == 91) incremental = 1;
           if (v >= 17 && v <= 19) plane = static_cast<int>(v);
           break;
-        case 'X': end.x = v, ++cx; break;
-        case 'Y': end.y = v, ++cy; break;
-        case 'Z': end.z = v, ++cz; break;
-        case 'I': center.x = start.x + v, ++ci; break;
-        case 'J': center.y = start.y + v, ++cj; break;
-        case 'K': center.z = start.z + v, ++ck; break;
-        case 'R': radius = v, ++cr; break;
+        case 'X':
+          end.x = v, ++cx;
+          break;
+        case 'Y':
+          end.y = v, ++cy;
+          break;
+        case 'Z':
+          end.z = v, ++cz;
+          break;
+        case 'I':
+          center.x = start.x + v, ++ci;
+          break;
+        case 'J':
+          center.y = start.y + v, ++cj;
+          break;
+        case 'K':
+          center.z = start.z + v, ++ck;
+          break;
+        case 'R':
+          radius = v, ++cr;
+          break;
       }
     }
     if (stop || !(cx | cy | cz | ci | cj | ck | cr)) continue;
@@ -201,8 +218,9 @@ conv::Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4]
         rnotice = true;
       }
       if (draw && ijk) {
-        radius = plane == 18 ? std::hypot(start.z - center.z, start.x - center.x)
-                             : std::hypot(*axis(start, a) - *axis(center, a), *axis(start, b) - *axis(center, b));
+        radius = plane == 18
+                     ? std::hypot(start.z - center.z, start.x - center.x)
+                     : std::hypot(*axis(start, a) - *axis(center, a), *axis(start, b) - *axis(center, b));
         draw = radius != 0;
       } else if (draw) {
         const double x1 = *axis(start, a), y1 = *axis(start, b), x2 = *axis(end, a), y2 = *axis(end, b);

@@ -8,10 +8,14 @@
 
 double ArcRadius(int plane, point a, point b) {
   switch (plane) {
-    case 17: return _hypot(a.x - b.x, a.y - b.y);
-    case 18: return _hypot(a.z - b.z, a.x - b.x);
-    case 19: return _hypot(a.y - b.y, a.z - b.z);
-    default: return 0.0;
+    case 17:
+      return _hypot(a.x - b.x, a.y - b.y);
+    case 18:
+      return _hypot(a.z - b.z, a.x - b.x);
+    case 19:
+      return _hypot(a.y - b.y, a.z - b.z);
+    default:
+      return 0.0;
   }
 }
 
@@ -49,9 +53,11 @@ double Deg(double v) { return (180.0 * v) / 3.14159265358979; }
 namespace conv {
 
 const char* const kMsgRNoticeG02 =
-    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。";
+    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
+    "します。";
 const char* const kMsgRNoticeG03 =
-    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図します。";
+    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
+    "します。";
 
 namespace {
 
@@ -91,8 +97,8 @@ bool ArcConstruct(const ArcJob& job, point& center, arc& a) {
     if (a.radius == 0) return false;  // no circle: nothing to draw
   } else {
     a.radius = job.radius;
-    const circlepo cp{job.start.*pr.first, job.start.*pr.second, job.end.*pr.first, job.end.*pr.second,
-                      job.radius, job.code == 2 ? pr.dir_g02 : pr.dir_g03};
+    const circlepo cp{job.start.*pr.first, job.start.*pr.second, job.end.*pr.first,
+                      job.end.*pr.second,  job.radius,           job.code == 2 ? pr.dir_g02 : pr.dir_g03};
     // A zero radius or a zero chord places no centre. The chord's length is
     // zero exactly when both of its differences are (a NaN or an infinite
     // one gives no zero length either).

@@ -26,7 +26,8 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
   return convert(nc_path, dxf_path, g, hooks, Options{});
 }
 
-Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks, const Options& options) {
+Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks,
+                const Options& options) {
   platform::TextReader nc;
   if (!nc.open(nc_path)) {
     hooks.message(kMsgNcNotFound);
@@ -48,7 +49,8 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
   DxfWriter writer(dxf, g, 4);
   writer.HeadPrint();
 
-  const unsigned workers = options.workers < 0 ? Pipeline::default_workers() : static_cast<unsigned>(options.workers);
+  const unsigned workers =
+      options.workers < 0 ? Pipeline::default_workers() : static_cast<unsigned>(options.workers);
   Pipeline pipeline(nc, dxf, g, workers, options.segment_entities);
 
   ModalState st;
@@ -108,7 +110,8 @@ std::optional<std::string> output_path(const std::string& nc_path, const std::st
   constexpr size_t kMaxPath = 255;
   const size_t slash = nc_path.rfind('/');
   // The file name with its leading "/"; a bare name gets one.
-  std::string_view name = slash == std::string::npos ? std::string_view(nc_path) : std::string_view(nc_path).substr(slash);
+  std::string_view name =
+      slash == std::string::npos ? std::string_view(nc_path) : std::string_view(nc_path).substr(slash);
   const bool add_slash = slash == std::string::npos;
   const bool folder_slash = !save_folder.empty() && save_folder.back() == '/';
 

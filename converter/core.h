@@ -56,9 +56,9 @@ enum class Outcome {
 // How convert() spreads its work over threads; the defaults suit every use,
 // tests choose others to reach every path.
 struct Options {
-  int workers = -1;                 // threads besides the calling one; -1: one
-                                    // per usable core beyond the first (at most 7)
-  size_t segment_entities = 4096;   // entities per segment of formatting
+  int workers = -1;                // threads besides the calling one; -1: one
+                                   // per usable core beyond the first (at most 7)
+  size_t segment_entities = 4096;  // entities per segment of formatting
 };
 
 // Opens nc_path, creates dxf_path (Shift-JIS paths), writes the head, every
@@ -81,7 +81,8 @@ struct Options {
 // the calling thread. A process that ends inside a hook leaves the file
 // holding the head and the entities of every block before the hook.
 Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks);
-Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks, const Options& options);
+Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hooks& hooks,
+                const Options& options);
 
 // The DXF path for an NC path (whose "\" are already "/") and a save folder;
 // nothing when it would be longer than 255 bytes.

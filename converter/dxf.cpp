@@ -15,25 +15,30 @@ namespace {
 
 // The group codes this drawing uses.
 enum Group : int {
-  kRecord = 0,         // record type (entity, section keyword)
-  kText = 1,           // a header variable's text
-  kName = 2,           // section, table or linetype name
-  kDescription = 3,    // linetype picture
-  kLinetype = 6,       // entity linetype name
-  kLayer = 8,          // entity layer
-  kVariable = 9,       // header variable name
-  kX = 10, kEndX = 11,
-  kY = 20, kEndY = 21,
-  kZ = 30, kEndZ = 31,
-  kLength = 40,        // linetype pattern length; arc radius
-  kElement = 49,       // one linetype element
+  kRecord = 0,       // record type (entity, section keyword)
+  kText = 1,         // a header variable's text
+  kName = 2,         // section, table or linetype name
+  kDescription = 3,  // linetype picture
+  kLinetype = 6,     // entity linetype name
+  kLayer = 8,        // entity layer
+  kVariable = 9,     // header variable name
+  kX = 10,
+  kEndX = 11,
+  kY = 20,
+  kEndY = 21,
+  kZ = 30,
+  kEndZ = 31,
+  kLength = 40,   // linetype pattern length; arc radius
+  kElement = 49,  // one linetype element
   kStartAngle = 50,
   kEndAngle = 51,
   kColour = 62,
   kFlags = 70,
   kAlignment = 72,
   kElementCount = 73,
-  kExtrusionX = 210, kExtrusionY = 220, kExtrusionZ = 230,
+  kExtrusionX = 210,
+  kExtrusionY = 220,
+  kExtrusionZ = 230,
 };
 
 constexpr std::string_view kEol = "\r\n";
@@ -105,21 +110,17 @@ struct HeadPair {
 // Pairs 1-18: the HEADER section and the opening of the LTYPE table (whose
 // entry count follows as a six-column integer).
 constexpr HeadPair kHeadOpening[] = {
-    {kRecord, "SECTION"},        {kName, "HEADER"},
-    {kVariable, "$ACADVER"},     {kText, "AC1006"},
-    {kVariable, "$EXTMIN"},      {kX, "-1.000000E+20"},
-    {kY, "-1.000000E+20"},       {kZ, "-1.000000E+20"},
-    {kVariable, "$EXTMAX"},      {kX, "1.0000000E+20"},
-    {kY, "1.0000000E+20"},       {kZ, "1.0000000E+20"},
-    {kRecord, "ENDSEC"},         {kRecord, "SECTION"},
-    {kName, "TABLES"},           {kRecord, "TABLE"},
+    {kRecord, "SECTION"},   {kName, "HEADER"},     {kVariable, "$ACADVER"}, {kText, "AC1006"},
+    {kVariable, "$EXTMIN"}, {kX, "-1.000000E+20"}, {kY, "-1.000000E+20"},   {kZ, "-1.000000E+20"},
+    {kVariable, "$EXTMAX"}, {kX, "1.0000000E+20"}, {kY, "1.0000000E+20"},   {kZ, "1.0000000E+20"},
+    {kRecord, "ENDSEC"},    {kRecord, "SECTION"},  {kName, "TABLES"},       {kRecord, "TABLE"},
     {kName, "LTYPE"},
 };
 
 // Pairs 77-83: the end of the table, the empty BLOCKS section and the
 // opening of the ENTITIES section.
 constexpr HeadPair kHeadClosing[] = {
-    {kRecord, "ENDTAB"}, {kRecord, "ENDSEC"}, {kRecord, "SECTION"}, {kName, "BLOCKS"},
+    {kRecord, "ENDTAB"}, {kRecord, "ENDSEC"},  {kRecord, "SECTION"}, {kName, "BLOCKS"},
     {kRecord, "ENDSEC"}, {kRecord, "SECTION"}, {kName, "ENTITIES"},
 };
 

@@ -116,7 +116,9 @@ inline void apply(const PieceWords& pw, const double* values, ModalState& st, Bl
 }
 
 const char* stop_text(uint8_t stop) {
-  return stop == PieceWords::kUnreadable ? kMsgUnreadable : stop == PieceWords::kTooLong ? kMsgTooLong : nullptr;
+  return stop == PieceWords::kUnreadable ? kMsgUnreadable
+         : stop == PieceWords::kTooLong  ? kMsgTooLong
+                                         : nullptr;
 }
 
 // The word scanner looks at 16 or 32 bytes at a time: bit masks show where
@@ -145,7 +147,8 @@ inline uint32_t equal16(const unsigned char* p, unsigned char c) {
 }
 inline uint32_t range16(const unsigned char* p, unsigned char first, unsigned char count) {
   uint32_t m = 0;
-  for (unsigned i = 0; i < 16; ++i) m |= static_cast<uint32_t>(static_cast<unsigned char>(p[i] - first) < count) << i;
+  for (unsigned i = 0; i < 16; ++i)
+    m |= static_cast<uint32_t>(static_cast<unsigned char>(p[i] - first) < count) << i;
   return m;
 }
 #endif
@@ -169,7 +172,8 @@ inline uint64_t eight_digits_before(const unsigned char* end, size_t k) {
 // One word whose letter stands at text[-1]: its number text is the run of
 // digits, "-" and "." right after the letter, at most 16 bytes, read as atof
 // reads it. Returns the stop, if any; next: the byte after the number text.
-inline uint8_t scan_word(const unsigned char* text, const unsigned char* end, Scan& s, const unsigned char*& next) {
+inline uint8_t scan_word(const unsigned char* text, const unsigned char* end, Scan& s,
+                         const unsigned char*& next) {
   const uint32_t digits = range16(text, '0', 10);
   const uint32_t points = equal16(text, '.');
   const uint32_t minus = equal16(text, '-');
@@ -194,8 +198,9 @@ inline uint8_t scan_word(const unsigned char* text, const unsigned char* end, Sc
   double v;
   if ((sign & ~1u) == 0 && (point & (point - 1)) == 0 && int_digits + frac_digits > 0 && int_digits <= 8 &&
       frac_digits <= 8) {
-    const uint64_t mantissa = eight_digits_before(text + point_at, int_digits) * detail::kPow10Int[frac_digits] +
-                              eight_digits_before(text + length, frac_digits);
+    const uint64_t mantissa =
+        eight_digits_before(text + point_at, int_digits) * detail::kPow10Int[frac_digits] +
+        eight_digits_before(text + length, frac_digits);
     if (mantissa <= (uint64_t{1} << 53)) {
       v = static_cast<double>(mantissa) / detail::kExactPow10[frac_digits];
       if (sign) v = -v;
@@ -366,8 +371,8 @@ bool ChunkReader::next(Chunk& chunk) {
 }
 
 template <class Out>
-WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st, const gset g[4],
-             Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message) {
+WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st,
+             const gset g[4], Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message) {
   for (; i < end; ++i) {
     const PieceWords& pw = chunk.pieces[i];
     BlockWords w;
@@ -416,19 +421,22 @@ LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const
     size_t i = 0;
     const double* values = chunk.values.data();
     switch (Walk(chunk, i, chunk.pieces.size(), values, st, g, out, hooks, progress, stop_message)) {
-      case WalkEnd::stopped: return LoopEnd::stopped;
-      case WalkEnd::cancelled: return LoopEnd::cancelled;
-      case WalkEnd::done: break;
+      case WalkEnd::stopped:
+        return LoopEnd::stopped;
+      case WalkEnd::cancelled:
+        return LoopEnd::cancelled;
+      case WalkEnd::done:
+        break;
     }
   }
   return LoopEnd::input_end;
 }
 
-template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Drawing&, Hooks&,
-                      AfterBlock&, const char*&);
-template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Pipeline::Counter&,
+template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Drawing&,
                       Hooks&, AfterBlock&, const char*&);
-template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Pipeline::Formatter&,
-                      Hooks&, AfterBlock&, const char*&);
+template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4],
+                      Pipeline::Counter&, Hooks&, AfterBlock&, const char*&);
+template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4],
+                      Pipeline::Formatter&, Hooks&, AfterBlock&, const char*&);
 
 }  // namespace conv

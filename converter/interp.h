@@ -42,8 +42,8 @@ struct BlockResult {
 };
 
 // The stop messages.
-extern const char* const kMsgUnreadable;   // a letter without a number
-extern const char* const kMsgTooLong;      // a number of more than 16 bytes
+extern const char* const kMsgUnreadable;  // a letter without a number
+extern const char* const kMsgTooLong;     // a number of more than 16 bytes
 extern const char* const kMsgG00WithIJKR;
 extern const char* const kMsgG01WithIJKR;
 extern const char* const kMsgG02WithBoth;
@@ -62,9 +62,9 @@ extern const char* const kMsgRNoticeG03;
 struct PieceWords {
   enum Set : uint8_t { kMotion = 1, kDistance = 2, kPlane = 4 };
   enum Stop : uint8_t { kNoStop, kUnreadable, kTooLong };
-  uint32_t end = 0;    // where the piece ends, in bytes from the start of its chunk
-  uint8_t seen = 0;    // bit per counted letter, in the order X Y Z I J K R
-  uint8_t set = 0;     // Set bits
+  uint32_t end = 0;  // where the piece ends, in bytes from the start of its chunk
+  uint8_t seen = 0;  // bit per counted letter, in the order X Y Z I J K R
+  uint8_t set = 0;   // Set bits
   uint8_t distance = 0;
   uint8_t plane = 0;
   int32_t motion = 0;
@@ -123,12 +123,12 @@ struct Chunk {
   static constexpr size_t kRoom = kRead + 256;
   static constexpr size_t kPad = 320;
   static constexpr size_t kBytes = kPad + kRoom + kPad;
-  uint64_t at = 0;              // on-disk offset of the first byte
+  uint64_t at = 0;                 // on-disk offset of the first byte
   unsigned char* bytes = nullptr;  // kPad, kRoom, kPad: given room, or own
   std::unique_ptr<unsigned char[]> own;
-  size_t size = 0;              // bytes of text
-  Items<PieceWords> pieces;     // the pieces that do something, in order
-  Items<double> values;         // their counted words' values, in order
+  size_t size = 0;           // bytes of text
+  Items<PieceWords> pieces;  // the pieces that do something, in order
+  Items<double> values;      // their counted words' values, in order
 
   // The text's first byte; without given room, the first call makes it.
   unsigned char* text() {
@@ -181,8 +181,8 @@ class AfterBlock {
 // stops, i stays on it and stop_message is its text. An out that has
 // at_piece(i) is told the piece before its block end.
 template <class Out>
-WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st, const gset g[4],
-             Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message);
+WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st,
+             const gset g[4], Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message);
 
 enum class LoopEnd { input_end, stopped, cancelled };
 
@@ -202,12 +202,12 @@ LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const
 // One circular move as the arc step hands it on: everything the ARC is
 // constructed from.
 struct ArcJob {
-  int code;            // 2 (G02) or 3 (G03)
-  int plane;           // 17, 18 or 19
-  bool ijk;            // IJK form; else R form
-  point start, end;    // startpo, endpo
-  point center;        // centerpo: the start plus the block's I, J, K offsets
-  double radius;       // the R value (R form)
+  int code;          // 2 (G02) or 3 (G03)
+  int plane;         // 17, 18 or 19
+  bool ijk;          // IJK form; else R form
+  point start, end;  // startpo, endpo
+  point center;      // centerpo: the start plus the block's I, J, K offsets
+  double radius;     // the R value (R form)
 };
 
 // The ARC of a job: the centre in the plane's object coordinate system and
@@ -219,7 +219,9 @@ bool ArcConstruct(const ArcJob& job, point& center, arc& a);
 // An output that takes arc jobs and constructs them where it writes the
 // entity (ArcLater), off the interpreter's path.
 template <class Out>
-constexpr bool kDefersArcs = requires(Out& out, const gset& g, const ArcJob& job) { out.ArcLater(g, job); };
+constexpr bool kDefersArcs = requires(Out& out, const gset& g, const ArcJob& job) {
+  out.ArcLater(g, job);
+};
 
 // The arc step of a G02 (code 2) or G03 (code 3) block: the R notice, then
 // the ARC through out.ArcPrint (or handed on with out.ArcLater).

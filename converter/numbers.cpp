@@ -136,7 +136,7 @@ constexpr uint64_t kAsciiZeros = 0x3030303030303030ull;
 // to 18 bytes beyond out.
 inline uint64_t scaled_exactly(int exp_bits, uint64_t mantissa) {
   int shift = 1075 - (exp_bits ? exp_bits : 1);  // |v| = mantissa / 2^shift
-  if (shift > 127) shift = 127;                   // everything below 2^-53 rounds to 0 alike
+  if (shift > 127) shift = 127;                  // everything below 2^-53 rounds to 0 alike
   const u128 product = static_cast<u128>(mantissa) * kMillion;
   const u128 lowest_kept = (product >> shift) & 1;
   return static_cast<uint64_t>((product + ((u128{1} << (shift - 1)) - 1) + lowest_kept) >> shift);
@@ -189,7 +189,8 @@ char* format_f6(double v, char* out) {
   }
   if constexpr (std::endian::native == std::endian::little) {
     if (exp_bits < 1023 + 26)
-      return put_small(negative, exp_bits, exp_bits ? fraction | (uint64_t{1} << 52) : fraction, std::fabs(v), out);
+      return put_small(negative, exp_bits, exp_bits ? fraction | (uint64_t{1} << 52) : fraction, std::fabs(v),
+                       out);
   }
   if (negative) *out++ = '-';
 

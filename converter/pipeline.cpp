@@ -125,7 +125,8 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
       }
       if (st.blocks % kProgressEvery != 0) return true;
       p.open_.drawn = i;
-      return hooks.progress(static_cast<unsigned short>((job->chunk.at + job->chunk.pieces[i - 1].end) / unit));
+      return hooks.progress(
+          static_cast<unsigned short>((job->chunk.at + job->chunk.pieces[i - 1].end) / unit));
     }
     Pipeline& p;
     const ModalState& st;
@@ -142,8 +143,8 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
     size_t i = 0;
     values = job->chunk.values.data();
     open_segment(job, 0, 0, st, counter);
-    const WalkEnd end =
-        Walk(job->chunk, i, job->chunk.pieces.size(), values, st, sets_, counter, hooks, progress, stop_message);
+    const WalkEnd end = Walk(job->chunk, i, job->chunk.pieces.size(), values, st, sets_, counter, hooks,
+                             progress, stop_message);
     if (counter.entities == open_.entities) open_.chunk = nullptr;  // nothing to draw
     close_segment(i);
     walked(job);
@@ -414,7 +415,8 @@ void Pipeline::prepare_buffers() {
   if (p == MAP_FAILED) return;
   arena_ = p;
   arena_size_ = size;
-  char* const first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1));
+  char* const first =
+      reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1));
 #ifdef MADV_HUGEPAGE
   madvise(first, size - kLargePage, MADV_HUGEPAGE);
 #endif
@@ -436,7 +438,8 @@ void Pipeline::prepare_buffers() {
       c.own.reset();
       c.bytes = reinterpret_cast<unsigned char*>(room);
       c.pieces.place(reinterpret_cast<PieceWords*>(room + Chunk::kBytes), kPiecesRoom);
-      c.values.place(reinterpret_cast<double*>(room + Chunk::kBytes + kPiecesRoom * sizeof(PieceWords)), kValuesRoom);
+      c.values.place(reinterpret_cast<double*>(room + Chunk::kBytes + kPiecesRoom * sizeof(PieceWords)),
+                     kValuesRoom);
     }
     room += kChunkRoom;
   }

@@ -131,7 +131,8 @@ class Pipeline {
   ChunkJob* next_scanned();
   bool helping() const;
   bool read_one(Lock& lock);
-  void open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st, const Counter& counter);
+  void open_segment(ChunkJob* chunk, size_t first, size_t values, const ModalState& st,
+                    const Counter& counter);
   void close_segment(size_t end);
   void walked(ChunkJob* chunk);
   void format_one(Lock& lock);

@@ -35,9 +35,9 @@ int to_int(const char* first, const char* last) {
 // (everything after the thirteenth comma, blanks included).
 WSCfontSpec parse_font(const char* entry) {
   WSCfontSpec font;
-  int* const fields[13] = {&font.height,        &font.width,          &font.escapement,     &font.orientation,
-                           &font.weight,        &font.italic,         &font.underline,      &font.strikeout,
-                           &font.charset,       &font.out_precision,  &font.clip_precision, &font.quality,
+  int* const fields[13] = {&font.height,  &font.width,         &font.escapement,     &font.orientation,
+                           &font.weight,  &font.italic,        &font.underline,      &font.strikeout,
+                           &font.charset, &font.out_precision, &font.clip_precision, &font.quality,
                            &font.pitch};
   const char* p = entry;
   const char* end = entry + std::strlen(entry);

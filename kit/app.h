@@ -31,6 +31,7 @@ class WSClocaleSet {
  public:
   void setDefaultEncoding(long encoding) { encoding_ = encoding; }
   long getDefaultEncoding() const { return encoding_; }
+
  private:
   long encoding_ = 0;
 };

@@ -25,7 +25,8 @@ std::vector<WSCbase*>& widget_list() {
 // A value set over the one a property has: unchanged when equal; a property
 // never set reads as the empty text, so "" over it changes nothing either.
 bool unchanged(const WSCvariant& old_value, const WSCvariant& new_value) {
-  if (old_value.isEmpty()) return new_value.isEmpty() || (new_value.isText() && new_value.getString().empty());
+  if (old_value.isEmpty())
+    return new_value.isEmpty() || (new_value.isText() && new_value.getString().empty());
   return old_value == new_value;
 }
 
@@ -41,7 +42,8 @@ WSCprocFn WSCprocedure::getProc() const {
   return reinterpret_cast<WSCprocFn>(WSCfunctionList::lookup(func_name_.c_str()));
 }
 
-WSCfunctionRegister::WSCfunctionRegister(const char* name, void* function) : name_(name ? name : ""), fn_(function) {
+WSCfunctionRegister::WSCfunctionRegister(const char* name, void* function)
+    : name_(name ? name : ""), fn_(function) {
   auto& list = function_list();
   for (auto& entry : list) {
     if (entry.first == name_) {

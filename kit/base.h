@@ -14,10 +14,10 @@ using WSCprocFn = void (*)(WSCbase*);
 
 // Triggers.
 enum : long {
-  WSEV_NONE = -1,          // runs only by procedure name (menu items)
-  WSEV_INITIALIZE = 0,     // once, in the initialisation pass
-  WSEV_VALUE_CH = 3,       // a field's text changed
-  WSEV_MOUSE_RELEASE = 14, // a mouse button released over the widget
+  WSEV_NONE = -1,           // runs only by procedure name (menu items)
+  WSEV_INITIALIZE = 0,      // once, in the initialisation pass
+  WSEV_VALUE_CH = 3,        // a field's text changed
+  WSEV_MOUSE_RELEASE = 14,  // a mouse button released over the widget
 };
 
 // One binding: procedure name, function name, function, trigger.
@@ -54,8 +54,8 @@ class WSCfunctionRegister {
 
 class WSCfunctionList {
  public:
-  static void* lookup(const char* name);          // null when absent
-  static std::vector<std::string> names();        // every registered name
+  static void* lookup(const char* name);    // null when absent
+  static std::vector<std::string> names();  // every registered name
 };
 
 class WSCbase {

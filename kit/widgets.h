@@ -56,6 +56,7 @@ class WSCindexForm : public WSCbase {
   void userSelectTab(long index);
   // Shows the children of the selected page only.
   bool showsChild(const WSCbase* child) const override;
+
  protected:
   bool filterProperty(const std::string& name, WSCvariant& value) override;
   // Selecting a page sets vis 1 on its children (they start hidden).
@@ -80,6 +81,7 @@ class WSCvifield : public WSCbase {
   // The user's edit: the whole new text (Shift-JIS); runs WSEV_VALUE_CH
   // after the edit when the text changed.
   void userEdit(const char* text);
+
  protected:
   bool filterProperty(const std::string& name, WSCvariant& value) override;
   void propertyChanged(const std::string& name) override;
@@ -91,6 +93,7 @@ class WSCvlabel : public WSCbase {
   using WSCbase::WSCbase;
   const char* getClassName() const override { return "WSCvlabel"; }
   void initialize() override;
+
  protected:
   void classDefaults(Defaults& out) const override;
 };
@@ -127,8 +130,10 @@ class WSCbaseDialog : public WSCbase {
   void userClose(long result);
   // A dialog is a window of its own: shown while its own vis is 1.
   bool isShown() const override;
+
  protected:
   long result_ = 0;
+
  private:
   bool waiting_ = false;  // inside popup()
 };
@@ -152,9 +157,11 @@ class WSCfileSelect : public WSCbaseDialog {
   // The user navigated to another folder (kept also after Cancel).
   void userNavigate(const char* folder);
   bool selectsFolder() const;
+
  protected:
   bool filterProperty(const std::string& name, WSCvariant& value) override;
   void classDefaults(Defaults& out) const override;
+
  private:
   std::string file_name_;
   std::string result_text_;
@@ -170,8 +177,10 @@ class WSCworkingDialog : public WSCbaseDialog {
   void setValue(unsigned short value);
   unsigned short getValue() const { return value_; }
   void userCancel() { setVisible(false); }
+
  protected:
   void classDefaults(Defaults& out) const override;
+
  private:
   unsigned short value_ = 0;
 };

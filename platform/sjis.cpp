@@ -2,8 +2,9 @@
 // backslash rule and character counting. Knows nothing of the kit or of files.
 #include "platform/sjis.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 namespace platform {
 namespace {

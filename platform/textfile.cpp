@@ -2,13 +2,14 @@
 // Knows nothing of the kit or the converter; paths arrive as Shift-JIS.
 #include "platform/textfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/sjis.h"
 
@@ -56,8 +57,8 @@ bool TextReader::same_file(const char* sjis_path) const {
   if (fd_ < 0 || !sjis_path) return false;
   std::optional<std::string> path = sjis_to_utf8(sjis_path);
   struct stat mine, other;
-  return path && fstat(fd_, &mine) == 0 && ::stat(path->c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
-         mine.st_ino == other.st_ino;
+  return path && fstat(fd_, &mine) == 0 && ::stat(path->c_str(), &other) == 0 &&
+         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
 void TextReader::close() {
@@ -154,7 +155,7 @@ size_t TextReader::gets_view(const char*& piece, char* scratch, size_t size) {
       consume(len);
       return len;
     }
-    if (cr && cr + 1 == lf) {  // the line's only CR is that of its CR LF
+    if (cr && cr + 1 == lf) {   // the line's only CR is that of its CR LF
       s[before_lf - 1] = '\n';  // the delivered bytes are never looked at again
       piece = s;
       consume(before_lf + 1);

@@ -73,7 +73,7 @@ class TextReader {
   bool error_ = false;
   bool eof_ = false;
   bool folder_ = false;
-  uint64_t pos_ = 0;   // on-disk offset of buf_[start_]
+  uint64_t pos_ = 0;  // on-disk offset of buf_[start_]
   uint64_t size_ = 0;
   char* buf_ = nullptr;
   size_t start_ = 0, end_ = 0;

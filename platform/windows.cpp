@@ -14,7 +14,8 @@ void set_message_box_handler(MessageBoxHandler handler) { g_handler.store(handle
 }  // namespace platform
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
-  if (platform::MessageBoxHandler handler = g_handler.load()) return handler(text ? text : "", caption ? caption : "", flags);
+  if (platform::MessageBoxHandler handler = g_handler.load())
+    return handler(text ? text : "", caption ? caption : "", flags);
   // No device to show it on: leave the box where a person can still read it.
   std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
   return IDOK;

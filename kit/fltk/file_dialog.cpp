@@ -1,5 +1,7 @@
 // The file and folder dialog window: lists folders and matching files, tells the
 // model of navigation, OK and Cancel. Decides no result; knows no procedure.
+#include "kit/fltk/file_dialog.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -14,7 +16,6 @@
 #include <system_error>
 #include <vector>
 
-#include "kit/fltk/file_dialog.h"
 #include "kit/fltk/look.h"
 #include "kit/fltk/top_window.h"
 #include "kit/fltk/views.h"
@@ -134,7 +135,8 @@ class FileDialogView : public TopWindow, public View {
     if (!model_) return;
     auto* m = static_cast<WSCfileSelect*>(model_);
     if (p.empty() || p == "titleString")
-      copy_label(toUtf8(m->getProperty("titleString").getString().str()).c_str());  // a window title: no symbols
+      copy_label(
+          toUtf8(m->getProperty("titleString").getString().str()).c_str());  // a window title: no symbols
     if (p.empty() || p == "selectDir") layout();
     // Shown anew: the model's folder, its listing and an empty name.
     if (p.empty() || (p == "dirName" && !shown())) {
@@ -216,10 +218,11 @@ class FileDialogView : public TopWindow, public View {
     folder_box_->value(folder_.string().c_str());
     entries_.clear();
     std::vector<Entry> folders, files;
-    auto suffixes = picksFolder() ? std::vector<std::string>{}
-                                  : maskSuffixes(static_cast<WSCfileSelect*>(model_)->getProperty("maskFileName")
-                                                     .getString()
-                                                     .str());
+    auto suffixes =
+        picksFolder()
+            ? std::vector<std::string>{}
+            : maskSuffixes(
+                  static_cast<WSCfileSelect*>(model_)->getProperty("maskFileName").getString().str());
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
       std::string name = it->path().filename().string();
@@ -238,13 +241,14 @@ class FileDialogView : public TopWindow, public View {
     list_->clear();
     for (const auto& e : entries_) list_->add(e.folder ? (e.name + "/").c_str() : e.name.c_str());
     if (navigated && model_) {
-      if (auto sjis = toSjis(folder_.string())) static_cast<WSCfileSelect*>(model_)->userNavigate(sjis->c_str());
+      if (auto sjis = toSjis(folder_.string()))
+        static_cast<WSCfileSelect*>(model_)->userNavigate(sjis->c_str());
     }
   }
 
   const Entry* entryAt(int line) const {
     return line >= 1 && line <= static_cast<int>(entries_.size()) ? &entries_[static_cast<size_t>(line - 1)]
-                                                                   : nullptr;
+                                                                  : nullptr;
   }
 
   // Enter or a double-click: into a folder, or OK with a file; on no line, OK.

@@ -51,8 +51,7 @@ Fl_Font uiFont() {
   const WSCfontSpec* f = fontZero();
   if (f) {
     std::string face = toUtf8(f->face);
-    if (face.find("明朝") != std::string::npos || face.find("Mincho") != std::string::npos)
-      return kMincho;
+    if (face.find("明朝") != std::string::npos || face.find("Mincho") != std::string::npos) return kMincho;
   }
   return kGothic;
 }
@@ -130,7 +129,7 @@ Fl_Color kitColor(std::string_view spec, Fl_Color fallback) {
     unsigned v = 0;
     for (size_t i = 1; i < 7; ++i) {
       char c = spec[i];
-      int d = c >= '0' && c <= '9' ? c - '0'
+      int d = c >= '0' && c <= '9'   ? c - '0'
               : c >= 'a' && c <= 'f' ? c - 'a' + 10
               : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                      : -1;
@@ -142,8 +141,7 @@ Fl_Color kitColor(std::string_view spec, Fl_Color fallback) {
   return fallback;
 }
 
-void drawGroupBox(int x, int y, int w, int h, const std::string& utf8_title, Fl_Color bg,
-                  bool active) {
+void drawGroupBox(int x, int y, int w, int h, const std::string& utf8_title, Fl_Color bg, bool active) {
   fl_font(uiFont(), uiFontSize());
   int th = utf8_title.empty() ? 0 : fl_height();
   int top = y + th / 2;

@@ -34,8 +34,7 @@ Fl_Color faceColor();
 // A titled frame as Windows draws a group box: an etched rectangle whose top
 // edge runs through the middle of the title. An empty title gives the
 // rectangle alone.
-void drawGroupBox(int x, int y, int w, int h, const std::string& utf8_title, Fl_Color bg,
-                  bool active);
+void drawGroupBox(int x, int y, int w, int h, const std::string& utf8_title, Fl_Color bg, bool active);
 // Height of one line of text in the ui font.
 int lineHeight();
 

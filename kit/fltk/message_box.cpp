@@ -114,7 +114,8 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   new TextArea(margin + icon_w, text_y, tw + margin, th, body);
   int bx = (w - buttons_w) / 2, by = h - margin - bh;
   auto make = [&](bool is_default, const char* label, int result) {
-    Fl_Button* b = is_default ? new DefaultButton(bx, by, bw, bh, label) : new Fl_Button(bx, by, bw, bh, label);
+    Fl_Button* b =
+        is_default ? new DefaultButton(bx, by, bw, bh, label) : new Fl_Button(bx, by, bw, bh, label);
     b->labelfont(uiFont());
     b->labelsize(uiFontSize());
     b->callback(answered, reinterpret_cast<void*>(static_cast<fl_intptr_t>(result)));

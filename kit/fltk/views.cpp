@@ -102,8 +102,7 @@ class DialogView : public TopWindow, public View {
   Fl_Group* childGroup() override { return this; }
   Fl_Window* window() override { return this; }
   void sync(const std::string& p) override {
-    if (model_ && (p.empty() || p == "titleString"))
-      copy_label(utf8(model_, "titleString").c_str());
+    if (model_ && (p.empty() || p == "titleString")) copy_label(utf8(model_, "titleString").c_str());
   }
   void resize(int x, int y, int w, int h) override {
     TopWindow::resize(x, y, w, h);
@@ -235,7 +234,8 @@ class TabFormView : public ModelGroup {
 
   std::vector<std::string> tabLabels() const {
     std::vector<std::string> out;
-    for (const auto& item : WSCparseMenuItems(propText(model_, "menuItems"))) out.push_back(toUtf8(item.label));
+    for (const auto& item : WSCparseMenuItems(propText(model_, "menuItems")))
+      out.push_back(toUtf8(item.label));
     return out;
   }
   int bar() const {
@@ -466,7 +466,8 @@ class RadioView : public Fl_Widget, public View {
     if (!model_) return;
     if (p.empty() || p == "menuItems") {
       labels_.clear();
-      for (const auto& item : static_cast<WSCradioGroup*>(model_)->items()) labels_.push_back(toUtf8(item.label));
+      for (const auto& item : static_cast<WSCradioGroup*>(model_)->items())
+        labels_.push_back(toUtf8(item.label));
     }
     redraw();
   }
@@ -509,7 +510,8 @@ class RadioView : public Fl_Widget, public View {
  protected:
   void draw() override {
     fl_rectf(x(), y(), w(), h(), color());
-    drawGroupBox(x(), y(), w(), h(), model_ ? utf8(model_, "titleString") : std::string(), color(), active_r());
+    drawGroupBox(x(), y(), w(), h(), model_ ? utf8(model_, "titleString") : std::string(), color(),
+                 active_r());
     long selected = model_ ? num(model_, "value") : 0;
     fl_font(uiFont(), uiFontSize());
     for (size_t i = 0; i < labels_.size(); ++i) {
@@ -550,7 +552,7 @@ class RadioView : public Fl_Widget, public View {
 
   void itemRect(int i, int& ix, int& iy, int& iw, int& ih) const {
     int n = std::max(static_cast<int>(labels_.size()), 1);
-    int top = lineHeight();                         // the title line
+    int top = lineHeight();  // the title line
     int ax = x() + 8, ay = y() + top, aw = w() - 16, ah = h() - top - 4;
     bool row = !model_ || num(model_, "orientation") == 0;
     if (row) {

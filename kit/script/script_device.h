@@ -32,10 +32,10 @@ class ScriptDevice : public Device {
   // Dialogs: each popup takes the next action; with none queued the dialog
   // is closed with Cancel (result 0).
   struct DialogAction {
-    long result = 0;           // 1 OK, 2 No, 0 Cancel/close, -1 cannot be shown
-    std::string folder;        // folder shown when closed (empty: unchanged)
-    std::string file_name;     // file dialog: chosen name
-    bool navigate = false;     // set the folder even when not OK
+    long result = 0;        // 1 OK, 2 No, 0 Cancel/close, -1 cannot be shown
+    std::string folder;     // folder shown when closed (empty: unchanged)
+    std::string file_name;  // file dialog: chosen name
+    bool navigate = false;  // set the folder even when not OK
   };
   std::deque<DialogAction> dialog_actions;
   std::vector<std::string> dialogs_shown;  // instance names, in order

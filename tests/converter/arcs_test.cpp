@@ -23,8 +23,8 @@ struct ArcCase {
 };
 
 std::vector<std::string> written_arc(const ArcCase& c) {
-  std::vector<std::string> l = {" 10", f6(c.center[0]), " 20", f6(c.center[1]), " 30", f6(c.center[2]),
-                                " 40", f6(c.radius)};
+  std::vector<std::string> l = {" 10", f6(c.center[0]), " 20", f6(c.center[1]),
+                                " 30", f6(c.center[2]), " 40", f6(c.radius)};
   if (std::string(c.extrusion) == "zx") l.insert(l.end(), {"210", "0.0", "220", "-1.0", "230", "0.0"});
   if (std::string(c.extrusion) == "yz") l.insert(l.end(), {"210", "1.0", "220", "0.0", "230", "0.0"});
   l.insert(l.end(), {" 50", f6(c.start_deg), " 51", f6(c.end_deg)});
@@ -35,7 +35,8 @@ std::vector<std::string> written_arc(const ArcCase& c) {
 std::vector<std::string> last_arc(const std::string& dxf) {
   std::vector<std::string> lines;
   size_t pos = 0;
-  for (size_t e; (e = dxf.find("\r\n", pos)) != std::string::npos; pos = e + 2) lines.push_back(dxf.substr(pos, e - pos));
+  for (size_t e; (e = dxf.find("\r\n", pos)) != std::string::npos; pos = e + 2)
+    lines.push_back(dxf.substr(pos, e - pos));
   size_t at = lines.size();
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i] == "ARC") at = i;
@@ -57,71 +58,178 @@ TEST_P(Arcs, RecordAndEntity) {
   gset g[4];
   convtest::test_gsets(g);
   convtest::LogHooks hooks;
-  ASSERT_EQ(conv::convert((dir / "a.nc").c_str(), (dir / "a.dxf").c_str(), g, hooks), conv::Outcome::finished);
+  ASSERT_EQ(conv::convert((dir / "a.nc").c_str(), (dir / "a.dxf").c_str(), g, hooks),
+            conv::Outcome::finished);
   EXPECT_EQ(last_arc(convtest::read_file(dir / "a.dxf")), written_arc(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, Arcs,
-    testing::Values(
-        ArcCase{"g17_g03_ijk", "G00 X10.\nG03 X0 Y10. I-10.\n",
-                "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..90.000000 p17", {0, 0, 0}, 10, "", 0, 90},
-        ArcCase{"g17_g02_ijk_exchanged", "G00 X10.\nG02 X0 Y10. I-10.\n",
-                "ARC G02 c(0.000000,0.000000,0.000000) r10.000000 a90.000000..0.000000 p17", {0, 0, 0}, 10, "", 90, 0},
-        ArcCase{"g17_g03_incremental", "G00 X10.\nG91 G03 X-10. Y10. I-10.\n",
-                "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..90.000000 p17", {0, 0, 0}, 10, "", 0, 90},
-        ArcCase{"g17_g03_r_short", "G03 X8. R5.\n",
-                "ARC G03 c(4.000000,3.000000,0.000000) r5.000000 a216.869898..323.130102 p17", {4, 3, 0}, 5, "",
-                216.869898, 323.130102},
-        // The long arc: the record keeps R = -5; it is written with radius 5
-        // and the angles 180 - 36.869898 and 180 - 143.130102.
-        ArcCase{"g17_g03_r_long", "G03 X8. R-5.\n",
-                "ARC G03 c(4.000000,-3.000000,0.000000) r-5.000000 a36.869898..143.130102 p17", {4, -3, 0}, 5, "",
-                143.130102, 36.869898},
-        ArcCase{"g17_g02_r_short", "G02 X8. R5.\n",
-                "ARC G02 c(4.000000,-3.000000,0.000000) r5.000000 a36.869898..143.130102 p17", {4, -3, 0}, 5, "",
-                36.869898, 143.130102},
-        ArcCase{"g18_g02_r", "G00 Y5.\nG18 G02 X8. R5.\n",
-                "ARC G02 c(4.000000,3.000000,-5.000000) r5.000000 a216.869898..323.130102 p18", {4, 3, -5}, 5, "zx",
-                216.869898, 323.130102},
-        ArcCase{"g19_g03_r", "G00 X5.\nG19 G03 Y8. R5.\n",
-                "ARC G03 c(4.000000,3.000000,5.000000) r5.000000 a216.869898..323.130102 p19", {4, 3, 5}, 5, "yz",
-                216.869898, 323.130102},
-        ArcCase{"r_below_half_chord", "G03 X8. R3.\n",
-                "ARC G03 c(4.000000,0.000000,0.000000) r3.000000 a180.000000..0.000000 p17", {4, 0, 0}, 3, "", 180, 0},
-        // Deg(acos(-1)) lies a hair above 180, so 180 minus it is brought up
-        // to 360: the same sweep as 180..0.
-        ArcCase{"negative_r_below_half_chord", "G03 X8. R-3.\n",
-                "ARC G03 c(4.000000,0.000000,0.000000) r-3.000000 a0.000000..180.000000 p17", {4, 0, 0}, 3, "", 180,
-                360},
-        ArcCase{"chord_of_twice_r_is_a_half_circle", "G02 X10. R5.\n",
-                "ARC G02 c(5.000000,0.000000,0.000000) r5.000000 a0.000000..180.000000 p17", {5, 0, 0}, 5, "", 0, 180},
-        ArcCase{"r_of_a_half", "G02 X1. R.5\n",
-                "ARC G02 c(0.500000,0.000000,0.000000) r0.500000 a0.000000..180.000000 p17", {0.5, 0, 0}, 0.5, "", 0,
-                180},
-        ArcCase{"full_circle", "G00 X10.\nG03 I-10.\n",
-                "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..0.000000 p17", {0, 0, 0}, 10, "", 0, 0},
-        ArcCase{"offsets_in_thousandths", "G03 X-5. I-2500\n",
-                "ARC G03 c(-2.500000,0.000000,0.000000) r2.500000 a0.000000..180.000000 p17", {-2.5, 0, 0}, 2.5, "",
-                0, 180},
-        ArcCase{"g17_with_k_lies_at_its_height", "G00 X10. Z2.\nG03 X0 Y10. I-10. K3.\n",
-                "ARC G03 c(0.000000,0.000000,5.000000) r10.000000 a0.000000..90.000000 p17", {0, 0, 5}, 10, "", 0, 90},
-        ArcCase{"helix_drawn_at_the_centre_height", "G00 X10.\nG02 X0 Y-10. Z5. I-10.\n",
-                "ARC G02 c(0.000000,0.000000,0.000000) r10.000000 a270.000000..0.000000 p17", {0, 0, 0}, 10, "", 270,
-                0},
-        ArcCase{"end_off_the_circle", "G00 X10.\nG03 X30. Y-5. I-10.\n",
-                "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..360.000000 p17", {0, 0, 0}, 10, "", 0,
-                360},
-        ArcCase{"g18_g03_ijk", "G00 X10. Y7.\nG18 G03 X0 Z10. I-10.\n",
-                "ARC G03 c(0.000000,0.000000,-7.000000) r10.000000 a90.000000..0.000000 p18", {0, 0, -7}, 10, "zx", 90,
-                0},
-        // The centre's third coordinate in plane 18 is -y: a negative zero here.
-        ArcCase{"g18_negative_zero", "G18 G02 X10. R5.\n",
-                "ARC G02 c(5.000000,0.000000,-0.000000) r5.000000 a180.000000..0.000000 p18", {5, 0, -0.0}, 5, "zx",
-                180, 0},
-        ArcCase{"g19_g02_ijk", "G00 Y10.\nG19 G02 Y0 Z10. J-10.\n",
-                "ARC G02 c(0.000000,0.000000,0.000000) r10.000000 a90.000000..0.000000 p19", {0, 0, 0}, 10, "yz", 90,
-                0}),
+    testing::Values(ArcCase{"g17_g03_ijk",
+                            "G00 X10.\nG03 X0 Y10. I-10.\n",
+                            "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..90.000000 p17",
+                            {0, 0, 0},
+                            10,
+                            "",
+                            0,
+                            90},
+                    ArcCase{"g17_g02_ijk_exchanged",
+                            "G00 X10.\nG02 X0 Y10. I-10.\n",
+                            "ARC G02 c(0.000000,0.000000,0.000000) r10.000000 a90.000000..0.000000 p17",
+                            {0, 0, 0},
+                            10,
+                            "",
+                            90,
+                            0},
+                    ArcCase{"g17_g03_incremental",
+                            "G00 X10.\nG91 G03 X-10. Y10. I-10.\n",
+                            "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..90.000000 p17",
+                            {0, 0, 0},
+                            10,
+                            "",
+                            0,
+                            90},
+                    ArcCase{"g17_g03_r_short",
+                            "G03 X8. R5.\n",
+                            "ARC G03 c(4.000000,3.000000,0.000000) r5.000000 a216.869898..323.130102 p17",
+                            {4, 3, 0},
+                            5,
+                            "",
+                            216.869898,
+                            323.130102},
+                    // The long arc: the record keeps R = -5; it is written with radius 5
+                    // and the angles 180 - 36.869898 and 180 - 143.130102.
+                    ArcCase{"g17_g03_r_long",
+                            "G03 X8. R-5.\n",
+                            "ARC G03 c(4.000000,-3.000000,0.000000) r-5.000000 a36.869898..143.130102 p17",
+                            {4, -3, 0},
+                            5,
+                            "",
+                            143.130102,
+                            36.869898},
+                    ArcCase{"g17_g02_r_short",
+                            "G02 X8. R5.\n",
+                            "ARC G02 c(4.000000,-3.000000,0.000000) r5.000000 a36.869898..143.130102 p17",
+                            {4, -3, 0},
+                            5,
+                            "",
+                            36.869898,
+                            143.130102},
+                    ArcCase{"g18_g02_r",
+                            "G00 Y5.\nG18 G02 X8. R5.\n",
+                            "ARC G02 c(4.000000,3.000000,-5.000000) r5.000000 a216.869898..323.130102 p18",
+                            {4, 3, -5},
+                            5,
+                            "zx",
+                            216.869898,
+                            323.130102},
+                    ArcCase{"g19_g03_r",
+                            "G00 X5.\nG19 G03 Y8. R5.\n",
+                            "ARC G03 c(4.000000,3.000000,5.000000) r5.000000 a216.869898..323.130102 p19",
+                            {4, 3, 5},
+                            5,
+                            "yz",
+                            216.869898,
+                            323.130102},
+                    ArcCase{"r_below_half_chord",
+                            "G03 X8. R3.\n",
+                            "ARC G03 c(4.000000,0.000000,0.000000) r3.000000 a180.000000..0.000000 p17",
+                            {4, 0, 0},
+                            3,
+                            "",
+                            180,
+                            0},
+                    // Deg(acos(-1)) lies a hair above 180, so 180 minus it is brought up
+                    // to 360: the same sweep as 180..0.
+                    ArcCase{"negative_r_below_half_chord",
+                            "G03 X8. R-3.\n",
+                            "ARC G03 c(4.000000,0.000000,0.000000) r-3.000000 a0.000000..180.000000 p17",
+                            {4, 0, 0},
+                            3,
+                            "",
+                            180,
+                            360},
+                    ArcCase{"chord_of_twice_r_is_a_half_circle",
+                            "G02 X10. R5.\n",
+                            "ARC G02 c(5.000000,0.000000,0.000000) r5.000000 a0.000000..180.000000 p17",
+                            {5, 0, 0},
+                            5,
+                            "",
+                            0,
+                            180},
+                    ArcCase{"r_of_a_half",
+                            "G02 X1. R.5\n",
+                            "ARC G02 c(0.500000,0.000000,0.000000) r0.500000 a0.000000..180.000000 p17",
+                            {0.5, 0, 0},
+                            0.5,
+                            "",
+                            0,
+                            180},
+                    ArcCase{"full_circle",
+                            "G00 X10.\nG03 I-10.\n",
+                            "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..0.000000 p17",
+                            {0, 0, 0},
+                            10,
+                            "",
+                            0,
+                            0},
+                    ArcCase{"offsets_in_thousandths",
+                            "G03 X-5. I-2500\n",
+                            "ARC G03 c(-2.500000,0.000000,0.000000) r2.500000 a0.000000..180.000000 p17",
+                            {-2.5, 0, 0},
+                            2.5,
+                            "",
+                            0,
+                            180},
+                    ArcCase{"g17_with_k_lies_at_its_height",
+                            "G00 X10. Z2.\nG03 X0 Y10. I-10. K3.\n",
+                            "ARC G03 c(0.000000,0.000000,5.000000) r10.000000 a0.000000..90.000000 p17",
+                            {0, 0, 5},
+                            10,
+                            "",
+                            0,
+                            90},
+                    ArcCase{"helix_drawn_at_the_centre_height",
+                            "G00 X10.\nG02 X0 Y-10. Z5. I-10.\n",
+                            "ARC G02 c(0.000000,0.000000,0.000000) r10.000000 a270.000000..0.000000 p17",
+                            {0, 0, 0},
+                            10,
+                            "",
+                            270,
+                            0},
+                    ArcCase{"end_off_the_circle",
+                            "G00 X10.\nG03 X30. Y-5. I-10.\n",
+                            "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..360.000000 p17",
+                            {0, 0, 0},
+                            10,
+                            "",
+                            0,
+                            360},
+                    ArcCase{"g18_g03_ijk",
+                            "G00 X10. Y7.\nG18 G03 X0 Z10. I-10.\n",
+                            "ARC G03 c(0.000000,0.000000,-7.000000) r10.000000 a90.000000..0.000000 p18",
+                            {0, 0, -7},
+                            10,
+                            "zx",
+                            90,
+                            0},
+                    // The centre's third coordinate in plane 18 is -y: a negative zero here.
+                    ArcCase{"g18_negative_zero",
+                            "G18 G02 X10. R5.\n",
+                            "ARC G02 c(5.000000,0.000000,-0.000000) r5.000000 a180.000000..0.000000 p18",
+                            {5, 0, -0.0},
+                            5,
+                            "zx",
+                            180,
+                            0},
+                    ArcCase{"g19_g02_ijk",
+                            "G00 Y10.\nG19 G02 Y0 Z10. J-10.\n",
+                            "ARC G02 c(0.000000,0.000000,0.000000) r10.000000 a90.000000..0.000000 p19",
+                            {0, 0, 0},
+                            10,
+                            "yz",
+                            90,
+                            0}),
     [](const testing::TestParamInfo<ArcCase>& i) { return std::string(i.param.name); });
 
 TEST(ArcFunctions, Basics) {
@@ -170,7 +278,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DegenerateArcs,
                                          Degenerate{"ijk_zero_offsets", "G03 X5. I0 J0\n"},
                                          Degenerate{"r_zero_chord", "G00 X5.\nG02 R5.\n"},
                                          Degenerate{"r_zero_chord_in_g18", "G00 X5. Y3.\nG18 G02 Y7. R5.\n"}),
-                         [](const testing::TestParamInfo<Degenerate>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Degenerate>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST(ArcState, RadiusKeptFromBlockToBlock) {
   convtest::Run r = convtest::run_nc("G03 X8. R5.\nG03 X0\n");
@@ -208,9 +318,11 @@ TEST(RNotice, AgainInTheNextConversionBeforeItsArc) {
     hooks.on_call = [&](const std::string& s) {
       if (s.rfind("message:G03", 0) == 0) dxf_at_notice = "seen";
     };
-    ASSERT_EQ(conv::convert((dir / "r.nc").c_str(), (dir / "r.dxf").c_str(), g, hooks), conv::Outcome::finished);
-    EXPECT_EQ(hooks.log, (std::vector<std::string>{"started", std::string("message:") + conv::kMsgRNoticeG03,
-                                                   "progress:100", "message:変換が終わりました。", "end_ui"}));
+    ASSERT_EQ(conv::convert((dir / "r.nc").c_str(), (dir / "r.dxf").c_str(), g, hooks),
+              conv::Outcome::finished);
+    EXPECT_EQ(hooks.log,
+              (std::vector<std::string>{"started", std::string("message:") + conv::kMsgRNoticeG03,
+                                        "progress:100", "message:変換が終わりました。", "end_ui"}));
     EXPECT_EQ(dxf_at_notice, "seen");
   }
 }

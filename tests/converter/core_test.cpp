@@ -41,30 +41,29 @@ const std::string k250(250, 'a');
 const std::string kFolder249 = "/" + std::string(248, 'f');  // 249 bytes, no "/" at its end
 const std::string kFolder250 = "/" + std::string(249, 'f');
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OutputPath,
-    testing::Values(PathCase{"D:/cnc/part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
-                    PathCase{"D:/cnc/part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
-                    PathCase{"D:/cnc/part1.ncd", "D:/dxf", "D:/dxf/part1.dxf"},
-                    PathCase{"D:/cnc/part1.NC", "D:/dxf", "D:/dxf/part1.NC.dxf"},
-                    PathCase{"D:/cnc/part1.txt", "D:/dxf", "D:/dxf/part1.txt.dxf"},
-                    PathCase{"D:/cnc/part1", "D:/dxf", "D:/dxf/part1.dxf"},
-                    PathCase{"D:/cnc/part1.nc1", "D:/dxf", "D:/dxf/part1.nc1.dxf"},
-                    PathCase{"D:/cnc/part1.nc", "D:\\dxf\\", "D:\\dxf\\/part1.dxf"},
-                    PathCase{"D:/cnc/part1.nc", "", "/part1.dxf"},
-                    // A path without "/": "/" and the whole path are the file name.
-                    PathCase{"part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
-                    PathCase{"part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
-                    PathCase{"part1.ncd", "", "/part1.dxf"},
-                    PathCase{"", "D:/dxf/", "D:/dxf/.dxf"},
-                    // The extension rule looks at the end of the whole path.
-                    PathCase{"D:/cnc/", "D:/x.nc", "D:/x.nc/.dxf"},
-                    // 255 bytes fit; 256 do not.
-                    PathCase{"D:/cnc/a.ncd", kFolder249, kFolder249 + "/a.dxf"},
-                    PathCase{"D:/cnc/a", kFolder249, kFolder249 + "/a.dxf"},
-                    PathCase{"D:/cnc/a.ncd", kFolder250, ""},
-                    PathCase{"D:/cnc/a", kFolder250, ""},
-                    PathCase{"D:/" + k250, "D:", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, OutputPath,
+                         testing::Values(PathCase{"D:/cnc/part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
+                                         PathCase{"D:/cnc/part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
+                                         PathCase{"D:/cnc/part1.ncd", "D:/dxf", "D:/dxf/part1.dxf"},
+                                         PathCase{"D:/cnc/part1.NC", "D:/dxf", "D:/dxf/part1.NC.dxf"},
+                                         PathCase{"D:/cnc/part1.txt", "D:/dxf", "D:/dxf/part1.txt.dxf"},
+                                         PathCase{"D:/cnc/part1", "D:/dxf", "D:/dxf/part1.dxf"},
+                                         PathCase{"D:/cnc/part1.nc1", "D:/dxf", "D:/dxf/part1.nc1.dxf"},
+                                         PathCase{"D:/cnc/part1.nc", "D:\\dxf\\", "D:\\dxf\\/part1.dxf"},
+                                         PathCase{"D:/cnc/part1.nc", "", "/part1.dxf"},
+                                         // A path without "/": "/" and the whole path are the file name.
+                                         PathCase{"part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
+                                         PathCase{"part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
+                                         PathCase{"part1.ncd", "", "/part1.dxf"},
+                                         PathCase{"", "D:/dxf/", "D:/dxf/.dxf"},
+                                         // The extension rule looks at the end of the whole path.
+                                         PathCase{"D:/cnc/", "D:/x.nc", "D:/x.nc/.dxf"},
+                                         // 255 bytes fit; 256 do not.
+                                         PathCase{"D:/cnc/a.ncd", kFolder249, kFolder249 + "/a.dxf"},
+                                         PathCase{"D:/cnc/a", kFolder249, kFolder249 + "/a.dxf"},
+                                         PathCase{"D:/cnc/a.ncd", kFolder250, ""},
+                                         PathCase{"D:/cnc/a", kFolder250, ""},
+                                         PathCase{"D:/" + k250, "D:", ""}));
 
 // ---------------------------------------------------------------- ways out
 
@@ -138,7 +137,8 @@ TEST_F(Convert, LfAndCrLfInputGiveTheSameFile) {
 TEST_F(Convert, StopLeavesTheFileWithoutItsTrailer) {
   LogHooks hooks;
   EXPECT_EQ(run("G01 X1.\nG00 X2. R1.\nX3.\n", hooks), conv::Outcome::stopped);
-  EXPECT_EQ(hooks.log, (std::vector<std::string>{"started", "message:G00にIJKRが含まれています。", "end_ui"}));
+  EXPECT_EQ(hooks.log,
+            (std::vector<std::string>{"started", "message:G00にIJKRが含まれています。", "end_ui"}));
   const std::string bytes = convtest::read_file(dxf);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 167 + 20);
   EXPECT_TRUE(bytes.ends_with("\r\n 31\r\n0.000000\r\n  0\r\n"));
@@ -160,7 +160,8 @@ TEST_F(Convert, ProgressAtEvery2000thCountedBlockByOnDiskPosition) {
     const size_t block = 7 + strlen(eol), pair = block + 3 + strlen(eol);  // "G01 X1." eol "(C)" eol
     const size_t unit = bytes.size() / 100;
     auto at = [&](size_t k) { return "progress:" + std::to_string(((k - 1) * pair + block) / unit); };
-    EXPECT_EQ(hooks.log, (std::vector<std::string>{"started", at(2000), at(4000), "progress:100", kFinished, "end_ui"}))
+    EXPECT_EQ(hooks.log,
+              (std::vector<std::string>{"started", at(2000), at(4000), "progress:100", kFinished, "end_ui"}))
         << "eol size " << strlen(eol);
   }
 }
@@ -174,7 +175,8 @@ TEST_F(Convert, ProgressPositionAfterAPieceEndingInCrLfAtItsLastCharacter) {
   bytes.append(100 * after - bytes.size(), '\n');
   LogHooks hooks;
   ASSERT_EQ(run(bytes, hooks), conv::Outcome::finished);
-  EXPECT_EQ(hooks.log, (std::vector<std::string>{"started", "progress:1", "progress:100", kFinished, "end_ui"}));
+  EXPECT_EQ(hooks.log,
+            (std::vector<std::string>{"started", "progress:1", "progress:100", kFinished, "end_ui"}));
 }
 
 TEST_F(Convert, CancelRemovesTheFileAfterTheMessage) {

@@ -50,18 +50,36 @@ class Program {
     const long a = std::labs(v);
     char buf[64];
     switch (kind_ == numbers ? pick(12) : pick(4)) {
-      case 0: std::snprintf(buf, sizeof buf, "%s%ld", sign.c_str(), a); break;                         // thousandths
-      case 1: std::snprintf(buf, sizeof buf, "%s%ld.", sign.c_str(), a / 1000); break;
+      case 0:
+        std::snprintf(buf, sizeof buf, "%s%ld", sign.c_str(), a);
+        break;  // thousandths
+      case 1:
+        std::snprintf(buf, sizeof buf, "%s%ld.", sign.c_str(), a / 1000);
+        break;
       case 2:
-      case 3: std::snprintf(buf, sizeof buf, "%s%ld.%03ld", sign.c_str(), a / 1000, a % 1000); break;
-      case 4: std::snprintf(buf, sizeof buf, "%s.%ld", sign.c_str(), a % 1000); break;
-      case 5: return std::string(1 + pick(15), "0123456789"[1 + pick(9)]);                             // up to 16 bytes
-      case 6: return "-" + std::to_string(pick(10)) + "." + std::string(pick(14), '7');
-      case 7: return std::vector<std::string>{"-", ".", "-.", "1-2", "--1", "1.2.3", "0", "-0", "-0.0", "00012.5"}[pick(10)];
-      case 8: return std::to_string(pick(10000000)) + "." + std::to_string(pick(100000000));       // 9+ digits
-      case 9: return "9007199254740993";                                                             // above 2^53
-      case 10: std::snprintf(buf, sizeof buf, "%s0.%06ld", sign.c_str(), a % 1000000); break;
-      default: std::snprintf(buf, sizeof buf, "%s%ld.%07ld", sign.c_str(), a / 100, a % 10000000); break;
+      case 3:
+        std::snprintf(buf, sizeof buf, "%s%ld.%03ld", sign.c_str(), a / 1000, a % 1000);
+        break;
+      case 4:
+        std::snprintf(buf, sizeof buf, "%s.%ld", sign.c_str(), a % 1000);
+        break;
+      case 5:
+        return std::string(1 + pick(15), "0123456789"[1 + pick(9)]);  // up to 16 bytes
+      case 6:
+        return "-" + std::to_string(pick(10)) + "." + std::string(pick(14), '7');
+      case 7:
+        return std::vector<std::string>{
+            "-", ".", "-.", "1-2", "--1", "1.2.3", "0", "-0", "-0.0", "00012.5"}[pick(10)];
+      case 8:
+        return std::to_string(pick(10000000)) + "." + std::to_string(pick(100000000));  // 9+ digits
+      case 9:
+        return "9007199254740993";  // above 2^53
+      case 10:
+        std::snprintf(buf, sizeof buf, "%s0.%06ld", sign.c_str(), a % 1000000);
+        break;
+      default:
+        std::snprintf(buf, sizeof buf, "%s%ld.%07ld", sign.c_str(), a / 100, a % 10000000);
+        break;
     }
     return buf;
   }
@@ -81,12 +99,23 @@ class Program {
     if (!pick(4)) s = std::vector<std::string>{"G17 ", "G18 ", "G19 "}[pick(3)] + s;
     s += move_words();
     switch (pick(7)) {
-      case 0: s += " R" + number(); break;
-      case 1: s += " R-" + std::to_string(1 + pick(99)) + "." + std::to_string(pick(1000)); break;
-      case 2: s += " R0"; break;                            // no circle
-      case 3: s += " I0 J0"; break;                         // no circle in G17
-      case 4: break;                                        // neither form
-      default: s += " I" + number() + " J" + number() + (pick(3) ? "" : " K" + number()); break;
+      case 0:
+        s += " R" + number();
+        break;
+      case 1:
+        s += " R-" + std::to_string(1 + pick(99)) + "." + std::to_string(pick(1000));
+        break;
+      case 2:
+        s += " R0";
+        break;  // no circle
+      case 3:
+        s += " I0 J0";
+        break;  // no circle in G17
+      case 4:
+        break;  // neither form
+      default:
+        s += " I" + number() + " J" + number() + (pick(3) ? "" : " K" + number());
+        break;
     }
     return s;
   }
@@ -98,10 +127,18 @@ class Program {
     std::string s;
     while (s.size() < length) {
       switch (pick(6)) {
-        case 0: s += std::string(1 + pick(20), ' '); break;
-        case 1: s += "\r"; break;                       // a lone CR is a character
-        case 2: s += std::string(1, static_cast<char>(0x80 + pick(0x7F))); break;
-        default: s += " " + word("XYZ"[pick(3)]); break;
+        case 0:
+          s += std::string(1 + pick(20), ' ');
+          break;
+        case 1:
+          s += "\r";
+          break;  // a lone CR is a character
+        case 2:
+          s += std::string(1, static_cast<char>(0x80 + pick(0x7F)));
+          break;
+        default:
+          s += " " + word("XYZ"[pick(3)]);
+          break;
       }
     }
     s.resize(length);
@@ -114,18 +151,33 @@ class Program {
 
   void block(std::string& s) {
     switch (kind_ == pieces ? pick(4) : 3) {
-      case 0: s += long_line() + eol(); return;
-      case 1: s += std::string(pick(3), ' ') + "X" + number() + std::string("\0Y5.", 4) + eol(); return;  // NUL ends the scan
-      case 2: s += std::string(std::vector<size_t>{250, 251, 252, 254, 255}[pick(5)], ' ') + "X" + number() + eol(); return;
-      default: break;
+      case 0:
+        s += long_line() + eol();
+        return;
+      case 1:
+        s += std::string(pick(3), ' ') + "X" + number() + std::string("\0Y5.", 4) + eol();
+        return;  // NUL ends the scan
+      case 2:
+        s += std::string(std::vector<size_t>{250, 251, 252, 254, 255}[pick(5)], ' ') + "X" + number() + eol();
+        return;
+      default:
+        break;
     }
     switch (pick(kind_ == arcs ? 3 : 20)) {
-      case 0: s += arc_block(); break;
-      case 1: s += "(COMMENT X1.)"; break;
-      case 2: s += std::vector<std::string>{"G90", "G91", "G17", "G18", "G19", "G00", "G01", "G04 X1.", "G-1",
-                                            "G2.5", "G1000", "M03 S1200", "N100 T1", "F300", "%", "/X9.", ""}[pick(17)];
+      case 0:
+        s += arc_block();
         break;
-      case 3: s += "g01 x5. " + move_words(); break;
+      case 1:
+        s += "(COMMENT X1.)";
+        break;
+      case 2:
+        s += std::vector<std::string>{"G90",     "G91",     "G17", "G18",  "G19",   "G00",
+                                      "G01",     "G04 X1.", "G-1", "G2.5", "G1000", "M03 S1200",
+                                      "N100 T1", "F300",    "%",   "/X9.", ""}[pick(17)];
+        break;
+      case 3:
+        s += "g01 x5. " + move_words();
+        break;
       default:
         if (!pick(8)) s += pick(2) ? "G00 " : "G01 ";
         s += move_words();
@@ -135,9 +187,10 @@ class Program {
   }
 
   std::string faulty() {
-    return std::vector<std::string>{"X1. Y\r\n", "X+5.\r\n", "X12345678901234567\r\n", "G00 X1. I1.\r\n",
-                                    "G01 R2.\r\n", "G02 X1. I1. R1.\r\n", "G03 J1. R1.\r\n", "X1. (NOTE)\r\n",
-                                    std::string(253, ' ') + "X5.\r\n"}[pick(9)];
+    return std::vector<std::string>{
+        "X1. Y\r\n",       "X+5.\r\n",       "X12345678901234567\r\n",
+        "G00 X1. I1.\r\n", "G01 R2.\r\n",    "G02 X1. I1. R1.\r\n",
+        "G03 J1. R1.\r\n", "X1. (NOTE)\r\n", std::string(253, ' ') + "X5.\r\n"}[pick(9)];
   }
 
   Kind kind_;
@@ -233,8 +286,8 @@ TEST_F(Differential, GeneratedPrograms) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
       for (size_t blocks : {size_t{40}, size_t{9000}}) {
         Program p(c.kind, seed * 100 + static_cast<unsigned>(blocks));
-        const std::string what = std::string(c.name) + " seed " + std::to_string(seed) + ", " +
-                                 std::to_string(blocks) + " blocks";
+        const std::string what =
+            std::string(c.name) + " seed " + std::to_string(seed) + ", " + std::to_string(blocks) + " blocks";
         const Result r = expect_alike(p.text(blocks), what);
         // What the program is for happens: the drawing grows, the long ones
         // reach their updates, the faulty block stops them.
@@ -275,7 +328,8 @@ TEST_F(Differential, CancelAtAnUpdate) {
 // A file without a line break and a file of line breaks only: every piece
 // is cut by the 254 characters, or holds nothing but its break.
 TEST_F(Differential, FilesOfOneKindOfByte) {
-  expect_alike(std::string(200000, 'X').replace(0, 1, "X1") + "", "no line break, a letter at every piece end");
+  expect_alike(std::string(200000, 'X').replace(0, 1, "X1") + "",
+               "no line break, a letter at every piece end");
   std::string blanks(200000, ' ');
   blanks[100] = 'X', blanks[101] = '5';
   blanks[150000] = 'Y', blanks[150001] = '.', blanks[150002] = '5';
@@ -331,7 +385,8 @@ TEST_F(Differential, ProcessEndsInsideAHook) {
     const char* what;
     std::string call;  // the hook call to end in
   };
-  const Case cases[] = {{"first update", "progress:"}, {"third update", "progress:#3"}, {"R notice", "message:G0"}};
+  const Case cases[] = {
+      {"first update", "progress:"}, {"third update", "progress:#3"}, {"R notice", "message:G0"}};
   for (const Case& c : cases) {
     auto run = [&](bool reference_side, const conv::Options& options) {
       std::remove(dxf.c_str());

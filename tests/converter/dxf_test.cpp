@@ -11,33 +11,90 @@ using convtest::crlf;
 
 // The head as a reader sees it, written out line by line.
 std::vector<std::string> head_lines() {
-  std::vector<std::string> h = {
-      "  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1006",
-      "  9", "$EXTMIN", " 10", "-1.000000E+20", " 20", "-1.000000E+20", " 30", "-1.000000E+20",
-      "  9", "$EXTMAX", " 10", "1.0000000E+20", " 20", "1.0000000E+20", " 30", "1.0000000E+20",
-      "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LTYPE", " 70", "     6",
-      "  0", "LTYPE", "  2", "CONTINUOUS", " 70", "    64",
-      "  3", "____________________________________________",
-      " 72", "    65", " 73", "     0", " 40", "0.000",
-      "  0", "LTYPE", "  2", "DASHED", " 70", "    64",
-      "  3", "__ __ __ __ __ __ __ __ __ __ __ __ __ __ __",
-      " 72", "    65", " 73", "     2", " 40", "1.000", " 49", "0.700", " 49", "-0.300",
-      "  0", "LTYPE", "  2", "HIDDEN", " 70", "    64",
-      "  3", "_ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _",
-      " 72", "    65", " 73", "     2", " 40", "0.500", " 49", "0.250", " 49", "-0.250",
-      "  0", "LTYPE", "  2", "DOT", " 70", "    64",
-      "  3", "...............................................",
-      " 72", "    65", " 73", "     2", " 40", "0.500", " 49", "0.000", " 49", "-0.500",
-      "  0", "LTYPE", "  2", "DASHDOT", " 70", "    64",
-      "  3", "__ . __ . __ . __ . __ . __ . __ . __ . __ . __",
-      " 72", "    65", " 73", "     4", " 40", "1.000",
-      " 49", "0.500", " 49", "-0.250", " 49", "0.000", " 49", "-0.250",
-      "  0", "LTYPE", "  2", "DIVIDE", " 70", "    64",
-      "  3", "__ . . __ . . __ . . __ . . __ . . __ . . __",
-      " 72", "    65", " 73", "     6", " 40", "1.250",
-      " 49", "0.500", " 49", "-0.250", " 49", "0.000", " 49", "-0.250", " 49", "0.000", " 49", "-0.250",
-      "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "BLOCKS", "  0", "ENDSEC",
-      "  0", "SECTION", "  2", "ENTITIES", "  0"};
+  std::vector<std::string> h = {"  0", "SECTION",
+                                "  2", "HEADER",
+                                "  9", "$ACADVER",
+                                "  1", "AC1006",
+                                "  9", "$EXTMIN",
+                                " 10", "-1.000000E+20",
+                                " 20", "-1.000000E+20",
+                                " 30", "-1.000000E+20",
+                                "  9", "$EXTMAX",
+                                " 10", "1.0000000E+20",
+                                " 20", "1.0000000E+20",
+                                " 30", "1.0000000E+20",
+                                "  0", "ENDSEC",
+                                "  0", "SECTION",
+                                "  2", "TABLES",
+                                "  0", "TABLE",
+                                "  2", "LTYPE",
+                                " 70", "     6",
+                                "  0", "LTYPE",
+                                "  2", "CONTINUOUS",
+                                " 70", "    64",
+                                "  3", "____________________________________________",
+                                " 72", "    65",
+                                " 73", "     0",
+                                " 40", "0.000",
+                                "  0", "LTYPE",
+                                "  2", "DASHED",
+                                " 70", "    64",
+                                "  3", "__ __ __ __ __ __ __ __ __ __ __ __ __ __ __",
+                                " 72", "    65",
+                                " 73", "     2",
+                                " 40", "1.000",
+                                " 49", "0.700",
+                                " 49", "-0.300",
+                                "  0", "LTYPE",
+                                "  2", "HIDDEN",
+                                " 70", "    64",
+                                "  3", "_ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _",
+                                " 72", "    65",
+                                " 73", "     2",
+                                " 40", "0.500",
+                                " 49", "0.250",
+                                " 49", "-0.250",
+                                "  0", "LTYPE",
+                                "  2", "DOT",
+                                " 70", "    64",
+                                "  3", "...............................................",
+                                " 72", "    65",
+                                " 73", "     2",
+                                " 40", "0.500",
+                                " 49", "0.000",
+                                " 49", "-0.500",
+                                "  0", "LTYPE",
+                                "  2", "DASHDOT",
+                                " 70", "    64",
+                                "  3", "__ . __ . __ . __ . __ . __ . __ . __ . __ . __",
+                                " 72", "    65",
+                                " 73", "     4",
+                                " 40", "1.000",
+                                " 49", "0.500",
+                                " 49", "-0.250",
+                                " 49", "0.000",
+                                " 49", "-0.250",
+                                "  0", "LTYPE",
+                                "  2", "DIVIDE",
+                                " 70", "    64",
+                                "  3", "__ . . __ . . __ . . __ . . __ . . __ . . __",
+                                " 72", "    65",
+                                " 73", "     6",
+                                " 40", "1.250",
+                                " 49", "0.500",
+                                " 49", "-0.250",
+                                " 49", "0.000",
+                                " 49", "-0.250",
+                                " 49", "0.000",
+                                " 49", "-0.250",
+                                "  0", "ENDTAB",
+                                "  0", "ENDSEC",
+                                "  0", "SECTION",
+                                "  2", "BLOCKS",
+                                "  0", "ENDSEC",
+                                "  0", "SECTION",
+                                "  2", "ENTITIES",
+                                "  0"};
   return h;
 }
 
@@ -80,10 +137,12 @@ TEST(DxfHead, FileWithoutMovesHas170Lines) {
 
 TEST(DxfEntities, Line) {
   const gset g{1, 7, "DASHED"};
-  const std::string bytes =
-      written([&](conv::DxfWriter& w) { w.LinePrint(point{0, 0, 0}, point{10, 5.5, 0}, g); });
-  EXPECT_EQ(bytes, crlf({"LINE", "  8", "1", "  6", "DASHED", " 62", "7", " 10", "0.000000", " 20", "0.000000",
-                         " 30", "0.000000", " 11", "10.000000", " 21", "5.500000", " 31", "0.000000", "  0"}));
+  const std::string bytes = written([&](conv::DxfWriter& w) {
+    w.LinePrint(point{0, 0, 0}, point{10, 5.5, 0}, g);
+  });
+  EXPECT_EQ(bytes, crlf({"LINE",      "  8",      "1",        "  6",      "DASHED",   " 62",      "7",
+                         " 10",       "0.000000", " 20",      "0.000000", " 30",      "0.000000", " 11",
+                         "10.000000", " 21",      "5.500000", " 31",      "0.000000", "  0"}));
 }
 
 // A value's text is kept for the next LINE while the value stays the same:
@@ -97,8 +156,8 @@ TEST(DxfEntities, LinesOfTheSameAndOfOtherValues) {
   });
   const std::vector<std::string> head = {"LINE", "  8", "1", "  6", "DASHED", " 62", "7"};
   std::vector<std::string> expect = head;
-  expect.insert(expect.end(), {" 10", "0.000000", " 20", "-0.000000", " 30", "2.000000", " 11", "-0.000000", " 21",
-                               "0.000000", " 31", "2.000000", "  0"});
+  expect.insert(expect.end(), {" 10", "0.000000", " 20", "-0.000000", " 30", "2.000000", " 11", "-0.000000",
+                               " 21", "0.000000", " 31", "2.000000", "  0"});
   expect.insert(expect.end(), head.begin(), head.end());
   expect.insert(expect.end(), {" 10", "-0.000000", " 20", "0.000000", " 30", "2.000000", " 11", "nan", " 21",
                                "0.250000", " 31", "-nan", "  0"});
@@ -120,10 +179,11 @@ class DxfArc : public testing::TestWithParam<ArcCase> {};
 TEST_P(DxfArc, Bytes) {
   const ArcCase& c = GetParam();
   const gset g{2, -1, "HIDDEN"};
-  const std::string bytes =
-      written([&](conv::DxfWriter& w) { w.ArcPrint(g, point{4, -3, 0.25}, c.a, c.plane); });
-  std::vector<std::string> expect = {"ARC", "  8", "2", "  6", "HIDDEN", " 62", "-1", " 10", "4.000000",
-                                     " 20", "-3.000000", " 30", "0.250000", " 40", c.radius};
+  const std::string bytes = written([&](conv::DxfWriter& w) {
+    w.ArcPrint(g, point{4, -3, 0.25}, c.a, c.plane);
+  });
+  std::vector<std::string> expect = {"ARC",      "  8", "2",         "  6", "HIDDEN",   " 62", "-1",    " 10",
+                                     "4.000000", " 20", "-3.000000", " 30", "0.250000", " 40", c.radius};
   expect.insert(expect.end(), c.extrusion.begin(), c.extrusion.end());
   expect.insert(expect.end(), {" 50", c.start, " 51", c.end, "  0"});
   EXPECT_EQ(bytes, crlf(expect));
@@ -140,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A negative radius goes out positive, each angle t as 180 - t in 0..360.
         ArcCase{"negative_radius", {30, 120, -5}, 17, kNone, "5.000000", "150.000000", "60.000000"},
         ArcCase{"negative_radius_wraps", {200, 350, -2}, 17, kNone, "2.000000", "340.000000", "190.000000"},
-        ArcCase{"negative_zero_radius_is_not_negative", {30, 120, -0.0}, 17, kNone, "-0.000000", "30.000000",
+        ArcCase{"negative_zero_radius_is_not_negative",
+                {30, 120, -0.0},
+                17,
+                kNone,
+                "-0.000000",
+                "30.000000",
                 "120.000000"},
         ArcCase{"plane_18", {216.869898, 323.130102, 5}, 18, kZx, "5.000000", "216.869898", "323.130102"},
         ArcCase{"plane_19", {1, 2, 5}, 19, kYz, "5.000000", "1.000000", "2.000000"},
@@ -161,8 +226,8 @@ TEST_P(DxfAttrs, RenderedOnceOrPerEntity) {
   const AttrCase& c = GetParam();
   std::vector<std::string> expect = {"LINE"};
   expect.insert(expect.end(), c.lines.begin(), c.lines.end());
-  expect.insert(expect.end(), {" 10", "0.000000", " 20", "0.000000", " 30", "0.000000", " 11", "10000000.000000",
-                               " 21", "-0.000001", " 31", "0.000000", "  0"});
+  expect.insert(expect.end(), {" 10", "0.000000", " 20", "0.000000", " 30", "0.000000", " 11",
+                               "10000000.000000", " 21", "-0.000001", " 31", "0.000000", "  0"});
   const point a{0, 0, 0}, b{1e7, -0.0000006, 0};
   const gset own[1] = {c.g};
   EXPECT_EQ(written([&](conv::DxfWriter& w) { w.LinePrint(a, b, own[0]); }, own, 1), crlf(expect));
@@ -171,13 +236,15 @@ TEST_P(DxfAttrs, RenderedOnceOrPerEntity) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DxfAttrs,
-    testing::Values(AttrCase{"negative_layer", gset{-3, 12, "DOT"}, {"  8", "-3", "  6", "DOT", " 62", "12"}},
-                    AttrCase{"empty_linetype", gset{12, 0, ""}, {"  8", "12", "  6", "", " 62", "0"}},
-                    AttrCase{"undeclared_linetype", gset{0, 256, "G00"}, {"  8", "0", "  6", "G00", " 62", "256"}},
-                    // A line feed inside the name becomes CR LF like every other one.
-                    AttrCase{"line_feed_in_name", gset{1, 1, "A\nB"}, {"  8", "1", "  6", "A", "B", " 62", "1"}},
-                    AttrCase{"shift_jis_name", gset{1, 1, "\x83\x5c\x83\x58"},
-                             {"  8", "1", "  6", "\x83\x5c\x83\x58", " 62", "1"}}),
+    testing::Values(
+        AttrCase{"negative_layer", gset{-3, 12, "DOT"}, {"  8", "-3", "  6", "DOT", " 62", "12"}},
+        AttrCase{"empty_linetype", gset{12, 0, ""}, {"  8", "12", "  6", "", " 62", "0"}},
+        AttrCase{"undeclared_linetype", gset{0, 256, "G00"}, {"  8", "0", "  6", "G00", " 62", "256"}},
+        // A line feed inside the name becomes CR LF like every other one.
+        AttrCase{"line_feed_in_name", gset{1, 1, "A\nB"}, {"  8", "1", "  6", "A", "B", " 62", "1"}},
+        AttrCase{"shift_jis_name",
+                 gset{1, 1, "\x83\x5c\x83\x58"},
+                 {"  8", "1", "  6", "\x83\x5c\x83\x58", " 62", "1"}}),
     [](const testing::TestParamInfo<AttrCase>& i) { return std::string(i.param.name); });
 
 TEST(DxfEntities, NameCutAtNul) {

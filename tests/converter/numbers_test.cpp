@@ -33,7 +33,8 @@ std::string f6(double v) {
 
 std::string hex(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%a (bits %016llx)", v, static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
+  std::snprintf(buf, sizeof buf, "%a (bits %016llx)", v,
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
   return buf;
 }
 
@@ -118,7 +119,7 @@ TEST(FormatF6, LikePrintfOnDecimalAndBinaryFractions) {
     const uint64_t r = rng();
     const double k = static_cast<double>(rng() >> (11 + r % 40));
     const double v = (r >> 8) & 1 ? k / std::pow(10.0, static_cast<double>((r >> 16) % 13))
-                                   : std::ldexp(k, -static_cast<int>((r >> 16) % 90));
+                                  : std::ldexp(k, -static_cast<int>((r >> 16) % 90));
     return (r >> 9) & 1 ? -v : v;
   });
 }
@@ -157,8 +158,10 @@ TEST(FormatF6, LikePrintfOnPowersOfTwoAndExtremes) {
     const double p = std::ldexp(1.0, e);
     values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL)});
   }
-  values.insert(values.end(), {DBL_MAX, DBL_MIN, std::nextafter(DBL_MIN, 0.0), std::numeric_limits<double>::denorm_min()});
-  for (uint64_t sub = 1; sub < (uint64_t{1} << 52); sub = sub * 3 + 1) values.push_back(std::bit_cast<double>(sub));
+  values.insert(values.end(),
+                {DBL_MAX, DBL_MIN, std::nextafter(DBL_MIN, 0.0), std::numeric_limits<double>::denorm_min()});
+  for (uint64_t sub = 1; sub < (uint64_t{1} << 52); sub = sub * 3 + 1)
+    values.push_back(std::bit_cast<double>(sub));
   size_t i = 0;
   expect_like_printf(2 * values.size(), [&] {
     const double v = values[i / 2];
@@ -191,7 +194,8 @@ TEST(FormatInt, Table) {
   const struct {
     int v;
     const char* text;
-  } cases[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {256, "256"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+  } cases[] = {
+      {0, "0"}, {7, "7"}, {-1, "-1"}, {256, "256"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
   for (const auto& c : cases) {
     char buf[12];
     EXPECT_EQ(std::string(buf, conv::format_int(c.v, buf)), c.text);
@@ -213,14 +217,18 @@ TEST(ParseNumber, Table) {
     const char* text;
     double v;
   } cases[] = {
-      {"", 0.0},       {"-", 0.0},       {".", 0.0},      {"-.", 0.0},        {"--1", 0.0},   {".-1", 0.0},
-      {"0", 0.0},      {"-0", -0.0},     {"-0.0", -0.0},  {"-.0", -0.0},      {"1", 1.0},     {"1.", 1.0},
-      {".5", 0.5},     {"-.5", -0.5},    {"1-2", 1.0},    {"1.2.3", 1.2},     {"12.5-", 12.5}, {"-500", -500.0},
-      {"0.1", 0.1},    {"123.456", 123.456}, {"9999999999999999", 1e16},
+      {"", 0.0},      {"-", 0.0},           {".", 0.0},
+      {"-.", 0.0},    {"--1", 0.0},         {".-1", 0.0},
+      {"0", 0.0},     {"-0", -0.0},         {"-0.0", -0.0},
+      {"-.0", -0.0},  {"1", 1.0},           {"1.", 1.0},
+      {".5", 0.5},    {"-.5", -0.5},        {"1-2", 1.0},
+      {"1.2.3", 1.2}, {"12.5-", 12.5},      {"-500", -500.0},
+      {"0.1", 0.1},   {"123.456", 123.456}, {"9999999999999999", 1e16},
   };
   for (const auto& c : cases) {
     const double v = parse(c.text);
-    EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(c.v)) << '"' << c.text << "\" gave " << hex(v);
+    EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(c.v))
+        << '"' << c.text << "\" gave " << hex(v);
   }
 }
 
@@ -263,8 +271,10 @@ TEST(ParseNumber, LikeAtofOnLongerTexts) {
       if ((r >> 6) & 1) text += '-';
       const size_t point = (r >> 8) % (len + 2);
       while (text.size() < len) {
-        if (text.size() == point) text += '.';
-        else text += static_cast<char>('0' + rng() % 10);
+        if (text.size() == point)
+          text += '.';
+        else
+          text += static_cast<char>('0' + rng() % 10);
       }
     }
     expect_like_atof(text, failures);
@@ -277,11 +287,13 @@ TEST(ParseNumber, LikeAtofOnLongerTexts) {
 TEST(ParseNumber, LikeAtofAroundTheFastPathsLimits) {
   int failures = 0;
   const std::string texts[] = {
-      "9007199254740992",   "9007199254740993",   "9007199254740994",   "-9007199254740993", "900719925474099.3",
-      "90071992547409.93",  "9007199254740.993",  "0.9007199254740993", "1234567890123456789",
-      "12345678901234567890", "0.1234567890123456789012", "0.12345678901234567890123",
-      "12345678.12345678",  "123456789.1234567",  "1234567.123456789",  "-12345678.1234567", "99999999.99999999",
-      "00000000.00000001",  "-.00000001",         "1.00000000000000000000001",
+      "9007199254740992",     "9007199254740993",          "9007199254740994",
+      "-9007199254740993",    "900719925474099.3",         "90071992547409.93",
+      "9007199254740.993",    "0.9007199254740993",        "1234567890123456789",
+      "12345678901234567890", "0.1234567890123456789012",  "0.12345678901234567890123",
+      "12345678.12345678",    "123456789.1234567",         "1234567.123456789",
+      "-12345678.1234567",    "99999999.99999999",         "00000000.00000001",
+      "-.00000001",           "1.00000000000000000000001",
   };
   for (const std::string& text : texts) expect_like_atof(text, failures);
 }
@@ -292,14 +304,20 @@ TEST(ParseNumber, LikeAtofOnVeryLongTexts) {
   int failures = 0;
   const std::string nines(400, '9'), zeros(400, '0');
   const std::string texts[] = {
-      nines, "-" + nines, "0." + zeros + "1", "-0." + zeros + "1",
+      nines,
+      "-" + nines,
+      "0." + zeros + "1",
+      "-0." + zeros + "1",
       "0." + std::string(323, '0') + "4940656458412465",  // the smallest subnormal
       "0." + std::string(323, '0') + "2470328229206232",  // about half of it
-      "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179775872070963302864166928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700698555713669596228429148198608349364752927190741684443655107043427115596995080930428801779041744977920",  // beyond DBL_MAX
-      "9007199254740993", "9007199254740993." + std::string(300, '0') + "1",
+      "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096"
+      "330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730"
+      "270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497"
+      "7920",  // beyond DBL_MAX
+      "9007199254740993",
+      "9007199254740993." + std::string(300, '0') + "1",
   };
-  for (const std::string& text : texts)
-    expect_like_atof(text, failures);
+  for (const std::string& text : texts) expect_like_atof(text, failures);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // trans through the script device: the fields to the DXF file, the UI lock
 // on every way out, the working dialog, cancel and each message box.
+#include "converter/trans.h"
+
 #include <gtest/gtest.h>
 
 #include "converter/handles.h"
-#include "converter/trans.h"
 #include "kit/script/script_device.h"
 #include "tests/converter/support.h"
 
@@ -22,12 +23,18 @@ class Widgets : public testing::Environment {
     newvifi_004 = field(newinde_003, "newvifi_004");
     newvifi_007 = field(newinde_003, "newvifi_007");
     WSCtform* page = make<WSCtform>(newinde_003, "newtfor_000");
-    for (auto [h, name] : {std::pair{&newvifi_001, "newvifi_001"}, {&newvifi_008, "newvifi_008"},
-                           {&newvifi_009, "newvifi_009"}, {&newvifi_010, "newvifi_010"},
-                           {&newvifi_025, "newvifi_025"}, {&newvifi_026, "newvifi_026"},
-                           {&newvifi_027, "newvifi_027"}, {&newvifi_028, "newvifi_028"},
-                           {&newvifi_029, "newvifi_029"}, {&newvifi_030, "newvifi_030"},
-                           {&newvifi_031, "newvifi_031"}, {&newvifi_032, "newvifi_032"}})
+    for (auto [h, name] : {std::pair{&newvifi_001, "newvifi_001"},
+                           {&newvifi_008, "newvifi_008"},
+                           {&newvifi_009, "newvifi_009"},
+                           {&newvifi_010, "newvifi_010"},
+                           {&newvifi_025, "newvifi_025"},
+                           {&newvifi_026, "newvifi_026"},
+                           {&newvifi_027, "newvifi_027"},
+                           {&newvifi_028, "newvifi_028"},
+                           {&newvifi_029, "newvifi_029"},
+                           {&newvifi_030, "newvifi_030"},
+                           {&newvifi_031, "newvifi_031"},
+                           {&newvifi_032, "newvifi_032"}})
       *h = field(page, name);
     newwork_000 = make<WSCworkingDialog>(newwin000, "newwork_000");
     newwin000->setProperty("vis", 1);
@@ -88,8 +95,9 @@ class Trans : public testing::Test {
     newinde_003->setProperty("det", 1);
     newwork_000->setProperty("vis", 0);
     const char* layers[4] = {"1", "2", "3", "4"};
-    WSCvifield* const fields[12] = {newvifi_001, newvifi_008, newvifi_009, newvifi_010, newvifi_025, newvifi_026,
-                                    newvifi_027, newvifi_028, newvifi_029, newvifi_030, newvifi_031, newvifi_032};
+    WSCvifield* const fields[12] = {newvifi_001, newvifi_008, newvifi_009, newvifi_010,
+                                    newvifi_025, newvifi_026, newvifi_027, newvifi_028,
+                                    newvifi_029, newvifi_030, newvifi_031, newvifi_032};
     for (int i = 0; i < 12; ++i) fields[i]->setProperty("labelString", i < 8 ? layers[i % 4] : "CONTINUOUS");
     set_paths(dir / "in.nc", dir.path() + "/");
   }
@@ -106,7 +114,9 @@ class Trans : public testing::Test {
   Device dev;
 };
 
-TEST_F(Trans, RegisteredUnderItsName) { EXPECT_EQ(WSCfunctionList::lookup("trans"), reinterpret_cast<void*>(&trans)); }
+TEST_F(Trans, RegisteredUnderItsName) {
+  EXPECT_EQ(WSCfunctionList::lookup("trans"), reinterpret_cast<void*>(&trans));
+}
 
 TEST_F(Trans, FieldsToTheDxfFile) {
   // The NC path with "\" separators; the field keeps them.
@@ -149,7 +159,8 @@ TEST_F(Trans, FieldsToTheDxfFile) {
 TEST_F(Trans, FinishedSequence) {
   convtest::write_file(dir / "in.nc", "G01 X1.\n");
   run();
-  EXPECT_EQ(dev.log, join({kLock, {"work.vis=1", "progress:0", "progress:100", "box:変換が終わりました。"}, kEndPro}));
+  EXPECT_EQ(dev.log,
+            join({kLock, {"work.vis=1", "progress:0", "progress:100", "box:変換が終わりました。"}, kEndPro}));
   EXPECT_TRUE(convtest::exists(dxf));
 }
 
@@ -190,13 +201,18 @@ TEST_P(TransWayOut, LockAndMessages) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransWayOut,
     testing::Values(
-        WayOut{"nc_not_found", "", 0, join({kLock, {"box:NCファイルが見つかりません。"}, kEndProHidden}), false},
-        WayOut{"save_folder_missing", "X1.\n", 2, join({kLock, {"box:保存先フォルダがありません。"}, kEndProHidden}), false},
-        WayOut{"path_too_long", "X1.\n", 3, join({kLock, {"box:ファイルパスが長すぎます"}, kEndProHidden}), false},
+        WayOut{"nc_not_found", "", 0, join({kLock, {"box:NCファイルが見つかりません。"}, kEndProHidden}),
+               false},
+        WayOut{"save_folder_missing", "X1.\n", 2,
+               join({kLock, {"box:保存先フォルダがありません。"}, kEndProHidden}), false},
+        WayOut{"path_too_long", "X1.\n", 3, join({kLock, {"box:ファイルパスが長すぎます"}, kEndProHidden}),
+               false},
         WayOut{"stop", "X1.\nX+1.\n", 0,
-               join({kLock, {"work.vis=1", "progress:0", "box:このNCデータは読み込みません。"}, kEndPro}), true},
+               join({kLock, {"work.vis=1", "progress:0", "box:このNCデータは読み込みません。"}, kEndPro}),
+               true},
         WayOut{"read_error", "", 1,
-               join({kLock, {"work.vis=1", "progress:0", "progress:100", "box:NCファイルを読み込めませんでした。"},
+               join({kLock,
+                     {"work.vis=1", "progress:0", "progress:100", "box:NCファイルを読み込めませんでした。"},
                      kEndPro}),
                false}),
     [](const testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
@@ -261,11 +277,11 @@ struct DelspCase {
 
 TEST(DelspTest, CutsAtTheFirstBlankOfThe30FirstBytes) {
   const std::string a30(30, 'A');
-  for (const DelspCase& c : {DelspCase{"DASHED              ", "DASHED"}, DelspCase{"", ""}, DelspCase{"ABC", "ABC"},
-                             DelspCase{" X", ""}, DelspCase{"A B C", "A"}, DelspCase{"A\tB", "A\tB"},
-                             DelspCase{"\x81\x40X", "\x81\x40X"}, DelspCase{a30, a30},
-                             DelspCase{a30 + "BCDEF", a30}, DelspCase{a30 + " ", a30},
-                             DelspCase{std::string(29, 'A') + " B", std::string(29, 'A')}}) {
+  for (const DelspCase& c :
+       {DelspCase{"DASHED              ", "DASHED"}, DelspCase{"", ""}, DelspCase{"ABC", "ABC"},
+        DelspCase{" X", ""}, DelspCase{"A B C", "A"}, DelspCase{"A\tB", "A\tB"},
+        DelspCase{"\x81\x40X", "\x81\x40X"}, DelspCase{a30, a30}, DelspCase{a30 + "BCDEF", a30},
+        DelspCase{a30 + " ", a30}, DelspCase{std::string(29, 'A') + " B", std::string(29, 'A')}}) {
     std::string s = c.in;
     Delsp(s.data());
     EXPECT_EQ(std::string(s.c_str()), c.out) << '"' << c.in << '"';

@@ -48,13 +48,13 @@ TEST(WinMain, RunsHandlersThenInitialisationThenTheLoop) {
   EXPECT_FALSE(WSGIappDev()->initialized());
 
   EXPECT_EQ(_win_main(nullptr, nullptr, const_cast<char*>("ignored args"), 1), 0);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"first, device set", "second", "window", "init early", "init win",
-                                             "init button", "run, window shown"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"first, device set", "second", "window", "init early",
+                                             "init win", "init button", "run, window shown"}));
   EXPECT_EQ(std::string(WSGIappDev()->getInstanceName()), "Corvelane.exe");
   EXPECT_EQ(WSGIappLocaleSet()->getDefaultEncoding(), 21);
 
   g_log.clear();
-  WSGIappDev()->runInitHandlers();  // each handler ran once: nothing left
+  WSGIappDev()->runInitHandlers();              // each handler ran once: nothing left
   WSGIappDev()->setInitHandler(&late_handler);  // initialised: called at once
   EXPECT_EQ(g_log, std::vector<std::string>{"late handler"});
   delete g_win->getChildren()[0];

@@ -82,18 +82,18 @@ TEST_P(FileNames, GetFileNameForms) {
   EXPECT_EQ(std::string(dialog.getFileName()), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kit, FileNames,
-    ::testing::Values(PathCase{"plain", false, "D:/data", "a.nc", "D:/data/a.nc"},
-                      PathCase{"slash_end", false, "D:/data/", "a.nc", "D:/data//a.nc"},
-                      PathCase{"drive", false, "D:", "a.nc", "D:/a.nc"},
-                      PathCase{"backslashes", false, "D:\\data", "sub\\a.nc", "D:/data/sub/a.nc"},
-                      // 表 is 0x95 0x5C: its second byte is no backslash
-                      PathCase{"double_byte", false, "D:\\表", "表.nc", "D:/表/表.nc"},
-                      PathCase{"folder", true, "D:\\data\\x", "", "D:/data/x"},
-                      PathCase{"folder_blanks", true, "  D:/data/  ", "", "D:/data/"},
-                      PathCase{"folder_drive", true, "C:", "", "C:"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Kit, FileNames,
+                         ::testing::Values(PathCase{"plain", false, "D:/data", "a.nc", "D:/data/a.nc"},
+                                           PathCase{"slash_end", false, "D:/data/", "a.nc", "D:/data//a.nc"},
+                                           PathCase{"drive", false, "D:", "a.nc", "D:/a.nc"},
+                                           PathCase{"backslashes", false, "D:\\data", "sub\\a.nc",
+                                                    "D:/data/sub/a.nc"},
+                                           // 表 is 0x95 0x5C: its second byte is no backslash
+                                           PathCase{"double_byte", false, "D:\\表", "表.nc", "D:/表/表.nc"},
+                                           PathCase{"folder", true, "D:\\data\\x", "", "D:/data/x"},
+                                           PathCase{"folder_blanks", true, "  D:/data/  ", "", "D:/data/"},
+                                           PathCase{"folder_drive", true, "C:", "", "C:"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Dialogs, EmptyFolderGivesTheNameAlone) {
   file.setProperty("dirName", "");
@@ -153,14 +153,15 @@ TEST_F(Dialogs, MessageBoxesAnsweredFromTheQueueAndRecorded) {
   dev.box_answers = {IDNO};
   std::vector<std::string> inside;
   dev.on_box = [&](const kit::ShownBox& box) { inside.push_back(box.text); };
-  EXPECT_EQ(MessageBoxA(nullptr, "上書きしますか？", "Corvelane by Oska", MB_YESNO | MB_ICONINFORMATION), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "上書きしますか？", "Corvelane by Oska", MB_YESNO | MB_ICONINFORMATION),
+            IDNO);
   EXPECT_EQ(MessageBoxA(nullptr, "変換が終わりました。", "Corvelane by Oska", MB_ICONINFORMATION), IDOK);
   ASSERT_EQ(dev.boxes.size(), 2u);
   EXPECT_EQ(dev.boxes[0].text, "上書きしますか？");
   EXPECT_EQ(dev.boxes[0].caption, "Corvelane by Oska");
   EXPECT_EQ(dev.boxes[0].flags, 0x44u);
   EXPECT_EQ(dev.boxes[1].text, "変換が終わりました。");
-  EXPECT_EQ(dev.boxes[1].text.size(), 20u);  // Shift-JIS bytes
+  EXPECT_EQ(dev.boxes[1].text.size(), 20u);                         // Shift-JIS bytes
   EXPECT_EQ(inside, std::vector<std::string>{"上書きしますか？"});  // the act runs once
 }
 

@@ -93,7 +93,8 @@ std::function<std::unique_ptr<WSCbase>()> maker() {
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, Defaults,
-    ::testing::Values(DefaultCase{"base vis", maker<WSCvbtn>(), "vis", 0}, DefaultCase{"base det", maker<WSCvbtn>(), "det", 1},
+    ::testing::Values(DefaultCase{"base vis", maker<WSCvbtn>(), "vis", 0},
+                      DefaultCase{"base det", maker<WSCvbtn>(), "det", 1},
                       DefaultCase{"base width", maker<WSCtform>(), "width", 100},
                       DefaultCase{"base height", maker<WSCtform>(), "height", 30},
                       DefaultCase{"field maxLength", maker<WSCvifield>(), "maxLength", 64},
@@ -168,8 +169,8 @@ TEST(DetVis, SettingTheValueAPropertyHasDoesNothing) {
   RecordingDevice dev;
   WSCvbtn b(nullptr, "b");
   b.initialize();
-  b.setProperty("det", 1);      // the default
-  b.setProperty("vis", 0);      // the default
+  b.setProperty("det", 1);           // the default
+  b.setProperty("vis", 0);           // the default
   b.setProperty("labelString", "");  // never set: reads as ""
   EXPECT_TRUE(dev.changes.empty());
   b.setProperty("labelString", "開く");

@@ -50,7 +50,8 @@ struct FieldCase {
   std::string input, expected;
 };
 void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << "maxLength " << c.max_length << ", interCur " << int(c.inter_cur) << ", " << c.input.size() << " bytes in";
+  *os << "maxLength " << c.max_length << ", interCur " << int(c.inter_cur) << ", " << c.input.size()
+      << " bytes in";
 }
 
 class FieldText : public ::testing::TestWithParam<FieldCase> {};
@@ -68,13 +69,12 @@ TEST_P(FieldText, CutToMaxLengthCharactersAndPaddedInOverwriteMode) {
 INSTANTIATE_TEST_SUITE_P(
     Kit, FieldText,
     ::testing::Values(FieldCase{3, 1, "12345", "123"}, FieldCase{3, 1, "12", "12"},
-                      FieldCase{3, 1, "あいうえ", "あいう"},        // 6 bytes: one character each
+                      FieldCase{3, 1, "あいうえ", "あいう"},  // 6 bytes: one character each
                       FieldCase{3, 1, "aあbい", "aあb"},
                       FieldCase{256, 1, std::string(300, 'x'), std::string(256, 'x')},
-                      FieldCase{5, 0, "ab", "ab   "},              // overwrite: blanks to 5
-                      FieldCase{4, 0, "あい", "あい  "},           // 2 characters + 2 blanks
-                      FieldCase{3, 0, "あいうえ", "あいう"},
-                      FieldCase{3, 0, "", "   "}));
+                      FieldCase{5, 0, "ab", "ab   "},     // overwrite: blanks to 5
+                      FieldCase{4, 0, "あい", "あい  "},  // 2 characters + 2 blanks
+                      FieldCase{3, 0, "あいうえ", "あいう"}, FieldCase{3, 0, "", "   "}));
 
 TEST(FieldRules, DefinitionOrderEndsWithTheRightText) {
   // The window definition sets labelString before maxLength.
@@ -119,7 +119,7 @@ TEST_F(Widgets, ValueChangeNotRunForAnUnchangedText) {
   f.addProcedureV("p", "p", &record_text, WSEV_VALUE_CH);
   f.setProperty("labelString", "123");
   f.setProperty("labelString", "1234");  // "123" after the cut
-  f.setProperty("maxLength", 5);          // nothing to cut or pad
+  f.setProperty("maxLength", 5);         // nothing to cut or pad
   EXPECT_TRUE(g_seen.empty());
   f.setProperty("labelString", "");
   f.setProperty("labelString", "");
@@ -150,9 +150,7 @@ TEST_F(Widgets, TabValueIsCutToTheTabs) {
   WSCindexForm tabs(&win, "tabs");
   tabs.setPropertyV("menuItems", "ファイル,Corvelaneの設定");
   EXPECT_EQ(tabs.tabCount(), 2);
-  const struct {
-    long set, expected;
-  } cases[] = {{1, 1}, {0, 0}, {2, 1}, {99, 1}, {-1, 0}};
+  const struct { long set, expected; } cases[] = {{1, 1}, {0, 0}, {2, 1}, {99, 1}, {-1, 0}};
   for (const auto& c : cases) {
     tabs.setProperty("value", c.set);
     EXPECT_EQ(tabs.getProperty("value").getNumber(), c.expected) << c.set;
@@ -227,7 +225,8 @@ TEST_F(Widgets, RadioPressSelectsReleaseRunsKeyboardRunsNothing) {
 // --- pulldown menu ---
 
 TEST(MenuItems, ParsedWithSeparatorsAndIds) {
-  const auto items = WSCparseMenuItems("変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3");
+  const auto items = WSCparseMenuItems(
+      "変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3");
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[0].label, "変換するファイル(O)");
   EXPECT_EQ(items[1].procedure, "do");
@@ -246,7 +245,8 @@ TEST_F(Widgets, PulldownRunsTheProceduresNamedByTheItem) {
   WSCmenuArea bar(&win, "bar");
   bar.setPropertyV("vis", 1);
   WSCpulldownMenu file(&bar, "file");
-  file.setPropertyV("menuItems", "変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3");
+  file.setPropertyV(
+      "menuItems", "変換するファイル(O):openf:O:1,変換を実行(R):do:R:2,SP,Corvelaneを終わる(X):dodxexit:X:3");
   file.setPropertyV("vis", 1);
   file.addProcedureV("dodxexit", "dodxexit", &record_name, WSEV_NONE);
   file.addProcedureV("openf", "openf", &record_name, WSEV_NONE);

@@ -44,8 +44,10 @@ TEST(Sjis, ConvertsBothWays) {
 }
 
 TEST(Sjis, InvalidTextGivesNothing) {
-  for (const char* bad : {"\x81", "abc\x95", "\x81\x20", "\xA0", "\x80", "a\xFD"}) EXPECT_FALSE(sjis_to_utf8(bad)) << bad;
-  for (const std::string& bad : {std::string("\xC3"), std::string("\xFF"), u8(u8"é"), u8(u8"😀"), std::string("ok\xE8\xA1")})
+  for (const char* bad : {"\x81", "abc\x95", "\x81\x20", "\xA0", "\x80", "a\xFD"})
+    EXPECT_FALSE(sjis_to_utf8(bad)) << bad;
+  for (const std::string& bad :
+       {std::string("\xC3"), std::string("\xFF"), u8(u8"é"), u8(u8"😀"), std::string("ok\xE8\xA1")})
     EXPECT_FALSE(utf8_to_sjis(bad));
 }
 
@@ -73,10 +75,10 @@ TEST(Sjis, BackslashBecomesSlashOutsideDoubleByteCharacters) {
       {"", ""},
       {"D:\\nc\\a.nc", "D:/nc/a.nc"},
       {"\\\\", "//"},
-      {"表\\", "表/"},              // 0x95 0x5C 0x5C: only the third byte changes
+      {"表\\", "表/"},                         // 0x95 0x5C 0x5C: only the third byte changes
       {"D:\\表示\\ソフト", "D:/表示/ソフト"},  // ソ is 0x83 0x5C
-      {"\xB1\\", "\xB1/"},         // a half-width katakana is a single byte
-      {"\x95", "\x95"},            // a lead byte at the end
+      {"\xB1\\", "\xB1/"},                     // a half-width katakana is a single byte
+      {"\x95", "\x95"},                        // a lead byte at the end
       {"a\x81\\\\", "a\x81\\/"},
   };
   for (const auto& c : cases) {
@@ -106,10 +108,11 @@ TEST(Sjis, CountsCharacters) {
     std::string text;
     size_t max_chars, bytes;
   } prefixes[] = {
-      {"a表示", 0, 0}, {"a表示", 1, 1}, {"a表示", 2, 3}, {"a表示", 3, 5}, {"a表示", 9, 5},
-      {"表", 1, 2},    {"a\x95", 2, 2}, {"", 3, 0},
+      {"a表示", 0, 0}, {"a表示", 1, 1}, {"a表示", 2, 3}, {"a表示", 3, 5},
+      {"a表示", 9, 5}, {"表", 1, 2},    {"a\x95", 2, 2}, {"", 3, 0},
   };
-  for (const auto& p : prefixes) EXPECT_EQ(sjis_prefix_bytes(p.text, p.max_chars), p.bytes) << p.text << " " << p.max_chars;
+  for (const auto& p : prefixes)
+    EXPECT_EQ(sjis_prefix_bytes(p.text, p.max_chars), p.bytes) << p.text << " " << p.max_chars;
 }
 
 }  // namespace

@@ -2,17 +2,16 @@
 // on disk, failures, and Shift-JIS paths.
 #include "platform/textfile.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,10 +36,14 @@ struct Piece {
 std::ostream& operator<<(std::ostream& os, const Piece& p) {
   os << '"';
   for (unsigned char c : p.text) {
-    if (c == '\r') os << "\\r";
-    else if (c == '\n') os << "\\n";
-    else if (c < 0x20) os << "\\x" << std::hex << int(c) << std::dec;
-    else os << c;
+    if (c == '\r')
+      os << "\\r";
+    else if (c == '\n')
+      os << "\\n";
+    else if (c < 0x20)
+      os << "\\x" << std::hex << int(c) << std::dec;
+    else
+      os << c;
   }
   return os << "\"@" << p.tell;
 }
@@ -66,7 +69,8 @@ Piece reference_piece(const std::string& disk, size_t pos, size_t size) {
 
 std::vector<Piece> reference_pieces(const std::string& disk, size_t size) {
   std::vector<Piece> pieces;
-  for (size_t pos = 0; pos < disk.size(); pos = pieces.back().tell) pieces.push_back(reference_piece(disk, pos, size));
+  for (size_t pos = 0; pos < disk.size(); pos = pieces.back().tell)
+    pieces.push_back(reference_piece(disk, pos, size));
   return pieces;
 }
 
@@ -113,7 +117,8 @@ class TextFileTest : public ::testing::Test {
     std::vector<Piece> pieces;
     std::vector<char> scratch(size);
     const char* piece = nullptr;
-    while (size_t n = r.gets_view(piece, scratch.data(), size)) pieces.push_back({std::string(piece, n), r.tell()});
+    while (size_t n = r.gets_view(piece, scratch.data(), size))
+      pieces.push_back({std::string(piece, n), r.tell()});
     EXPECT_FALSE(r.error());
     return pieces;
   }
@@ -157,7 +162,8 @@ TEST_F(TextFileTest, PiecesAndPositions) {
 
 TEST_F(TextFileTest, SmallSizesKeepThePieceRule) {
   const std::string p = make("small", "abc\r\nd\r\r\n");
-  EXPECT_EQ(read_all(p, 2), (std::vector<Piece>{{"a", 1}, {"b", 2}, {"c", 3}, {"\n", 5}, {"d", 6}, {"\r", 7}, {"\n", 9}}));
+  EXPECT_EQ(read_all(p, 2),
+            (std::vector<Piece>{{"a", 1}, {"b", 2}, {"c", 3}, {"\n", 5}, {"d", 6}, {"\r", 7}, {"\n", 9}}));
   EXPECT_EQ(read_all(p, 4), (std::vector<Piece>{{"abc", 3}, {"\n", 5}, {"d\r\n", 9}}));
 }
 
@@ -217,7 +223,8 @@ TEST_F(TextFileTest, RandomContentsLikeTheDefinition) {
       }
       const Piece want = reference_piece(disk, pos, size);
       if (!(Piece{got, r.tell()} == want)) {
-        ADD_FAILURE() << "at " << pos << " size " << size << ": got " << Piece{got, r.tell()} << ", want " << want;
+        ADD_FAILURE() << "at " << pos << " size " << size << ": got " << Piece{got, r.tell()} << ", want "
+                      << want;
         ++failures;
       }
       pos = want.tell;

@@ -2,7 +2,6 @@
 #include "platform/windows.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,7 +27,8 @@ int answer_no(const char* text, const char* caption, unsigned flags) {
 TEST(MessageBox, GoesToTheInstalledHandler) {
   platform::set_message_box_handler(answer_no);
   g_box = {};
-  EXPECT_EQ(MessageBoxA(nullptr, "上書きしますか？", "Corvelane by Oska", MB_YESNO | MB_ICONINFORMATION), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "上書きしますか？", "Corvelane by Oska", MB_YESNO | MB_ICONINFORMATION),
+            IDNO);
   EXPECT_EQ(g_box.calls, 1);
   EXPECT_EQ(g_box.text, "上書きしますか？");
   EXPECT_EQ(g_box.caption, "Corvelane by Oska");

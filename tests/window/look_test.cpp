@@ -1,11 +1,11 @@
 // Unit tests of the FLTK device's text, colour and file-list rules (no display
 // needed). Source texts are UTF-8; Shift-JIS input is written as bytes.
-#include <gtest/gtest.h>
+#include "kit/fltk/look.h"
 
 #include <FL/Enumerations.H>
+#include <gtest/gtest.h>
 
 #include "kit/fltk/file_dialog.h"
-#include "kit/fltk/look.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ TEST(Look, LabelsShowAtSignsAndAmpersandsAsTheyStand) {
 TEST(Look, ShiftJisIsShownAsUtf8AndABadCharacterAsQuestionMark) {
   EXPECT_EQ(toUtf8("\x83\x74\x83\x40\x83\x43\x83\x8b"), "ファイル");
   EXPECT_EQ(toUtf8("G00 \x95\xcf\x8a\xb7"), "G00 変換");
-  EXPECT_EQ(toUtf8("A\x83 B"), "A? B");   // a lead byte without a second byte
+  EXPECT_EQ(toUtf8("A\x83 B"), "A? B");  // a lead byte without a second byte
   EXPECT_EQ(toUtf8("\x83\x7f\x83\x40"), "?\x7f\xe3\x82\xa1");
-  EXPECT_EQ(toUtf8("A\x83"), "A?");         // a lead byte at the very end
+  EXPECT_EQ(toUtf8("A\x83"), "A?");  // a lead byte at the very end
   EXPECT_EQ(toSjis("変換"), std::string("\x95\xcf\x8a\xb7"));
   EXPECT_FALSE(toSjis("\xf0\x9f\x98\x80").has_value());  // no Shift-JIS form
 }
@@ -55,8 +55,10 @@ TEST(Look, KitColours) {
 TEST(FileList, MaskSuffixesMatchTheEndOfANameInAnyCase) {
   const auto nc = maskSuffixes("nc,ncd");
   ASSERT_EQ(nc, (std::vector<std::string>{"nc", "ncd"}));
-  for (const char* name : {"part.nc", "PART.NC", "part.Ncd", "部品.nc"}) EXPECT_TRUE(matchesSuffix(name, nc)) << name;
-  for (const char* name : {"part.nc1", "part.txt", "partnc", "nc", ".nc"}) EXPECT_FALSE(matchesSuffix(name, nc)) << name;
+  for (const char* name : {"part.nc", "PART.NC", "part.Ncd", "部品.nc"})
+    EXPECT_TRUE(matchesSuffix(name, nc)) << name;
+  for (const char* name : {"part.nc1", "part.txt", "partnc", "nc", ".nc"})
+    EXPECT_FALSE(matchesSuffix(name, nc)) << name;
   EXPECT_TRUE(maskSuffixes("not all").empty());
   EXPECT_FALSE(matchesSuffix("part.nc", maskSuffixes("not all")));
   EXPECT_EQ(maskSuffixes(" nc , ncd ,"), (std::vector<std::string>{"nc", "ncd"}));

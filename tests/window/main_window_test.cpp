@@ -256,15 +256,16 @@ TEST_P(ConversionTest, WritesTheDrawingAndReportsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ConversionTest,
-    testing::Values(StartWay{"TypedPathAndButton",
-                             [](ProgramTest& t) { static_cast<ConversionTest&>(t).typePathAnd(false); }},
-                    StartWay{"TypedPathAndFileMenu",
-                             [](ProgramTest& t) { static_cast<ConversionTest&>(t).typePathAnd(true); }},
-                    StartWay{"FileDialogAndButton",
-                             [](ProgramTest& t) { static_cast<ConversionTest&>(t).chooseInDialogAndConvert(); }},
-                    StartWay{"SaveFolderFromFolderDialog",
-                             [](ProgramTest& t) { static_cast<ConversionTest&>(t).chooseSaveFolderAndConvert(); },
-                             "out"}),
+    testing::Values(
+        StartWay{"TypedPathAndButton",
+                 [](ProgramTest& t) { static_cast<ConversionTest&>(t).typePathAnd(false); }},
+        StartWay{"TypedPathAndFileMenu",
+                 [](ProgramTest& t) { static_cast<ConversionTest&>(t).typePathAnd(true); }},
+        StartWay{"FileDialogAndButton",
+                 [](ProgramTest& t) { static_cast<ConversionTest&>(t).chooseInDialogAndConvert(); }},
+        StartWay{"SaveFolderFromFolderDialog",
+                 [](ProgramTest& t) { static_cast<ConversionTest&>(t).chooseSaveFolderAndConvert(); },
+                 "out"}),
     [](const testing::TestParamInfo<StartWay>& info) { return std::string(info.param.name); });
 
 // Whatever is open, closing the main window ends the process with status 0.

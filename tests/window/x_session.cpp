@@ -87,7 +87,8 @@ VirtualDisplay::VirtualDisplay() {
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   // Xvfb picks a free display itself and writes its number to fd 3 once it
   // accepts connections.
-  std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+  std::vector<std::string> argv = {"Xvfb", "-displayfd",  "3",         "-screen",
+                                   "0",    "1024x768x24", "-nolisten", "tcp"};
   auto args = argvOf(argv);
   pid_t parent = getpid();
   pid_ = fork();
@@ -197,8 +198,8 @@ std::vector<Window> Screen::windows() const {
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, children[i], net_name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, children[i], net_name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                           &data) == Success &&
         data) {
       w.title.assign(reinterpret_cast<char*>(data), items);
       XFree(data);
@@ -231,7 +232,8 @@ bool Screen::waitGone(const std::string& title, std::chrono::milliseconds timeou
   return eventually([&] { return !find(title); }, timeout);
 }
 
-std::optional<Window> Screen::waitNew(const std::vector<Window>& before, std::chrono::milliseconds timeout) const {
+std::optional<Window> Screen::waitNew(const std::vector<Window>& before,
+                                      std::chrono::milliseconds timeout) const {
   std::optional<Window> found;
   eventually(
       [&] {
@@ -267,8 +269,8 @@ unsigned long Screen::pixel(const Window& w, int x, int y) const {
 }
 
 double Screen::share(const Window& w, int x, int y, int width, int height, unsigned long rgb) const {
-  XImage* image = XGetImage(display_.x(), w.id, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display_.x(), w.id, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return 0;
   long hits = 0;
   for (int j = 0; j < height; ++j)
