@@ -102,6 +102,16 @@ void arc_print(FILE* f, const gset& g, P c, double r, double a0, double a1, int 
   std::fprintf(f, " 50\r\n%f\r\n 51\r\n%f\r\n  0\r\n", a0, a1);
 }
 
+// A full circle: the ARC's lines without the angles.
+void circle_print(FILE* f, const gset& g, P c, double r, int plane) {
+  std::fputs("CIRCLE\r\n", f);
+  attrs(f, g);
+  std::fprintf(f, " 10\r\n%f\r\n 20\r\n%f\r\n 30\r\n%f\r\n 40\r\n%f\r\n", c.x, c.y, c.z, r);
+  if (plane == 18) std::fputs("210\r\n0.0\r\n220\r\n-1.0\r\n230\r\n0.0\r\n", f);
+  if (plane == 19) std::fputs("210\r\n1.0\r\n220\r\n0.0\r\n230\r\n0.0\r\n", f);
+  std::fputs("  0\r\n", f);
+}
+
 }  // namespace
 
 conv::Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], conv::Hooks& hooks,
@@ -248,7 +258,11 @@ conv::Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4]
         if (plane == 18) c = P{center.x, center.z, -center.y};
         if (plane == 19) c = P{center.y, center.z, center.x};
         if ((plane == 18) == (motion == 3)) std::swap(a0, a1);
-        arc_print(out, g[motion], c, radius, a0, a1, plane);
+        if (ijk && a0 == a1) {
+          circle_print(out, g[motion], c, radius, plane);
+        } else {
+          arc_print(out, g[motion], c, radius, a0, a1, plane);
+        }
       }
     }
     start = end;

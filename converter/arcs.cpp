@@ -1,5 +1,6 @@
 // The arc construction: centre, radius and angles of a G02/G03 block in its
-// plane's object coordinate system, handed to ArcPrint. Knows no file and no window.
+// plane's object coordinate system, handed to ArcPrint (or CirclePrint). Knows
+// no file and no window.
 #include <cmath>
 
 #include "converter/interp.h"
@@ -146,7 +147,13 @@ void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& 
     if (!drawn) return;
     st.centerpo = center;
     st.arcrec = a;
-    out.ArcPrint(g, center, a, st.plane);
+    // A full circle of the IJK form (the end on the start's ray) has equal
+    // angles: as an ARC, CAD would draw a point or nothing.
+    if (job.ijk && a.start_deg == a.end_deg) {
+      out.CirclePrint(g, center, a.radius, st.plane);
+    } else {
+      out.ArcPrint(g, center, a, st.plane);
+    }
   }
 }
 

@@ -28,7 +28,7 @@ enum Group : int {
   kEndY = 21,
   kZ = 30,
   kEndZ = 31,
-  kLength = 40,   // linetype pattern length; arc radius
+  kLength = 40,   // linetype pattern length; arc or circle radius
   kElement = 49,  // one linetype element
   kStartAngle = 50,
   kEndAngle = 51,
@@ -267,7 +267,7 @@ inline char* put_kept(char* p, ValueText& kept, double v) {
 
 EntityHead entity_head(const gset& g) {
   const std::string attrs = render_attrs(g);
-  return EntityHead{make_head("LINE", attrs), make_head("ARC", attrs)};
+  return EntityHead{make_head("LINE", attrs), make_head("ARC", attrs), make_head("CIRCLE", attrs)};
 }
 
 LineValues::LineValues() {
@@ -306,6 +306,16 @@ char* put_arc(char* p, const std::string& head, point center, arc a, int plane) 
   p = put_text(p, extrusion_text(plane));
   p = put_real<kStartAngle>(p, a.start_deg);
   p = put_real<kEndAngle>(p, a.end_deg);
+  return put_code<kRecord>(p);
+}
+
+char* put_circle(char* p, const std::string& head, point center, double radius, int plane) {
+  p = put_text(p, head);  // up to the first " 10"
+  p = put_text(format_f6(center.x, p), kEol);
+  p = put_real<kY>(p, center.y);
+  p = put_real<kZ>(p, center.z);
+  p = put_real<kLength>(p, radius);
+  p = put_text(p, extrusion_text(plane));
   return put_code<kRecord>(p);
 }
 
@@ -349,6 +359,14 @@ void DxfWriter::ArcPrint(const gset& g, point center, arc a, int plane) {
   if (!head) head = &(own = entity_head(g));
   char* const begin = out_.reserve(head->arc.size() + kEntityRoom);
   out_.commit(put_arc(begin, head->arc, center, a, plane));
+}
+
+void DxfWriter::CirclePrint(const gset& g, point center, double radius, int plane) {
+  EntityHead own;
+  const EntityHead* head = head_of(g);
+  if (!head) head = &(own = entity_head(g));
+  char* const begin = out_.reserve(head->circle.size() + kEntityRoom);
+  out_.commit(put_circle(begin, head->circle, center, radius, plane));
 }
 
 }  // namespace conv

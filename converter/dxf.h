@@ -1,4 +1,4 @@
-// The DXF writer: the head, the LINE and ARC entities and the trailer of one
+// The DXF writer: the head, the LINE, ARC and CIRCLE entities and the trailer of one
 // drawing (AutoCAD R10 text, CR LF). Knows no NC text and no window.
 #pragma once
 #include <cstddef>
@@ -13,8 +13,9 @@ class TextWriter;
 
 namespace conv {
 
-// Where the interpreter and the arc step put every entity: LinePrint and
-// ArcPrint are their only way out, so a test can record them as a trace.
+// Where the interpreter and the arc step put every entity: LinePrint,
+// ArcPrint and CirclePrint are their only way out, so a test can record them
+// as a trace.
 class Drawing {
  public:
   virtual ~Drawing() = default;
@@ -22,6 +23,8 @@ class Drawing {
   // center and the angles are in the arc's object coordinate system, whose
   // extrusion the active plane names (17: none, 18: (0,-1,0), 19: (1,0,0)).
   virtual void ArcPrint(const gset& g, point center, arc a, int plane) = 0;
+  // A full circle, in the same coordinates as ArcPrint's.
+  virtual void CirclePrint(const gset& g, point center, double radius, int plane) = 0;
   // Before the conversion calls a hook: what is drawn so far goes to the
   // file, so that a process that ends inside the hook leaves it there.
   virtual void flush() {}
@@ -30,7 +33,7 @@ class Drawing {
 // The first lines of an entity for one gset, as they go on disk: the type,
 // the attribute lines (8, 6, 62) and the first code line (" 10").
 struct EntityHead {
-  std::string line, arc;
+  std::string line, arc, circle;
 };
 EntityHead entity_head(const gset& g);
 
@@ -52,10 +55,12 @@ struct LineValues {
 // 330 bytes with their code lines, the extrusion and the closing "  0".
 constexpr size_t kEntityRoom = 6 * (5 + 330 + 2) + 128;
 
-// One LINE or ARC entity at p, which has room for head.size() + kEntityRoom
-// bytes; returns the end. put_arc takes the ARC as ArcPrint does.
+// One LINE, ARC or CIRCLE entity at p, which has room for head.size() +
+// kEntityRoom bytes; returns the end. put_arc takes the ARC as ArcPrint does,
+// put_circle the CIRCLE as CirclePrint does.
 char* put_line(char* p, const std::string& head, point start, point end, LineValues& last);
 char* put_arc(char* p, const std::string& head, point center, arc a, int plane);
+char* put_circle(char* p, const std::string& head, point center, double radius, int plane);
 
 // Writes a drawing into a text writer. The entity heads of the gsets given
 // here are rendered once; any other gset is rendered per entity.
@@ -70,6 +75,8 @@ class DxfWriter final : public Drawing {
   // 180 - start and 180 - end (each brought into 0..360): the same arc, which
   // a reader that ignores the radius's sign still draws on the tool path.
   void ArcPrint(const gset& g, point center, arc a, int plane) override;
+  // The ARC's lines without the two angles.
+  void CirclePrint(const gset& g, point center, double radius, int plane) override;
   // "ENDSEC", "  0", "EOF".
   void Trailer();
   // Writes the buffered bytes to the file.

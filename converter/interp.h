@@ -1,5 +1,5 @@
-// The NC block interpreter and the arc construction: NC text in, LinePrint and
-// ArcPrint calls out. Knows no file format and no window.
+// The NC block interpreter and the arc construction: NC text in, LinePrint,
+// ArcPrint and CirclePrint calls out. Knows no file format and no window.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -224,7 +224,8 @@ constexpr bool kDefersArcs = requires(Out& out, const gset& g, const ArcJob& job
 };
 
 // The arc step of a G02 (code 2) or G03 (code 3) block: the R notice, then
-// the ARC through out.ArcPrint (or handed on with out.ArcLater).
+// the ARC through out.ArcPrint, or a full circle of the IJK form through
+// out.CirclePrint (or the job handed on with out.ArcLater).
 template <class Out>
 void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& out, Hooks& hooks);
 

@@ -319,6 +319,12 @@ void Pipeline::Formatter::ArcPrint(const gset& g, point center, arc a, int plane
   used += static_cast<size_t>(put_arc(p, head, center, a, plane) - p);
 }
 
+void Pipeline::Formatter::CirclePrint(const gset& g, point center, double radius, int plane) {
+  const std::string& head = pipeline.heads_[&g - pipeline.sets_].circle;
+  char* const p = room(head.size() + kEntityRoom);
+  used += static_cast<size_t>(put_circle(p, head, center, radius, plane) - p);
+}
+
 // A segment's blocks walked again from its state, into its text.
 void Pipeline::format(Segment& s) const {
   ModalState st = s.start;

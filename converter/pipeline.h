@@ -94,6 +94,7 @@ class Pipeline {
     LineValues last;
     void LinePrint(point start, point end, const gset& g);
     void ArcPrint(const gset& g, point center, arc a, int plane);
+    void CirclePrint(const gset& g, point center, double radius, int plane);
     void flush() {}
     char* room(size_t n);
   };

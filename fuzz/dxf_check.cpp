@@ -135,6 +135,9 @@ class Walk {
       } else if (type == "ARC") {
         if (std::string e = arc_entity(); !e.empty()) return e;
         ++shape.arcs;
+      } else if (type == "CIRCLE") {
+        if (std::string e = circle_entity(); !e.empty()) return e;
+        ++shape.circles;
       } else if (type == "ENDSEC") {
         if (ending != Ending::trailer) return at(i_, "a trailer after a stop");
         if (lines_.size() - i_ != 3 || lines_[i_ + 1] != "  0" || lines_[i_ + 2] != "EOF")
@@ -202,12 +205,14 @@ class Walk {
     return "";
   }
 
-  std::string arc_entity() {
+  // The lines an ARC and a CIRCLE share: attributes, centre, radius and
+  // the extrusion, if any.
+  std::string circle_lines(const char* centre, const char* radius) {
     ++i_;
     if (std::string e = attributes(g_[2], g_[3]); !e.empty()) return e;
     for (const char* c : {" 10", " 20", " 30"})
-      if (std::string e = number(c, "an ARC centre coordinate"); !e.empty()) return e;
-    if (std::string e = number(" 40", "the ARC radius"); !e.empty()) return e;
+      if (std::string e = number(c, centre); !e.empty()) return e;
+    if (std::string e = number(" 40", radius); !e.empty()) return e;
     if (value_[0] == '-') return at(i_ - 1, "a negative radius");
     if (i_ < lines_.size() && lines_[i_] == "210") {
       const size_t start = i_;
@@ -221,6 +226,17 @@ class Walk {
       const std::string e = x + "," + y + "," + z;
       if (e != "0.0,-1.0,0.0" && e != "1.0,0.0,0.0") return at(start, "the extrusion " + e);
     }
+    return "";
+  }
+
+  std::string circle_entity() {
+    if (std::string e = circle_lines("a CIRCLE centre coordinate", "the CIRCLE radius"); !e.empty()) return e;
+    if (!expect("  0")) return at(i_, "a CIRCLE without its closing 0");
+    return "";
+  }
+
+  std::string arc_entity() {
+    if (std::string e = circle_lines("an ARC centre coordinate", "the ARC radius"); !e.empty()) return e;
     for (const char* c : {" 50", " 51"}) {
       if (std::string e = number(c, "an ARC angle"); !e.empty()) return e;
       const double a = value_of(value_);

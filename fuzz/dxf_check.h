@@ -15,13 +15,14 @@ enum class Ending {
 };
 
 struct Shape {
-  size_t lines = 0;  // LINE entities
-  size_t arcs = 0;   // ARC entities
+  size_t lines = 0;    // LINE entities
+  size_t arcs = 0;     // ARC entities
+  size_t circles = 0;  // CIRCLE entities
 };
 
 // An empty text when bytes is such a file (CR LF line ends; LINE entities
-// with the attributes of g[0] or g[1], ARC entities with those of g[2] or
-// g[3]; every coordinate, radius and angle a "%f" text of a finite number;
+// with the attributes of g[0] or g[1], ARC and CIRCLE entities with those of
+// g[2] or g[3]; every coordinate, radius and angle a "%f" text of a finite number;
 // every radius positive and every angle within 0..360), else what is wrong
 // and where. shape, when given, receives the entity counts.
 std::string check(std::string_view bytes, Ending ending, const gset g[4], Shape* shape = nullptr);

@@ -1,5 +1,6 @@
 // The arc construction: each example of a circular move to the values handed
-// to ArcPrint and the ARC written, the degenerate arcs and the R notice.
+// to ArcPrint and the ARC written, full circles, the degenerate arcs and the
+// R notice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,14 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
                             "",
                             0,
                             180},
-                    ArcCase{"full_circle",
-                            "G00 X10.\nG03 I-10.\n",
-                            "ARC G03 c(0.000000,0.000000,0.000000) r10.000000 a0.000000..0.000000 p17",
-                            {0, 0, 0},
-                            10,
+                    // Equal angles by rounding (the centre's y is the start's): the R form
+                    // names no full circle, so this stays an ARC.
+                    ArcCase{"r_form_with_equal_angles",
+                            "G00 Y999999999999999.\nG91 G03 Y.125 R5.\n",
+                            "ARC G03 c(-4.999609,999999999999999.000000,0.000000) r5.000000 "
+                            "a0.716216..0.716216 p17",
+                            {-4.999609, 999999999999999.0, 0},
+                            5,
                             "",
-                            0,
-                            0},
+                            0.716216,
+                            0.716216},
                     ArcCase{"offsets_in_thousandths",
                             "G03 X-5. I-2500\n",
                             "ARC G03 c(-2.500000,0.000000,0.000000) r2.500000 a0.000000..180.000000 p17",
@@ -231,6 +235,70 @@ INSTANTIATE_TEST_SUITE_P(
                             90,
                             0}),
     [](const testing::TestParamInfo<ArcCase>& i) { return std::string(i.param.name); });
+
+// A full circle of the IJK form (its end on the start's ray) is a CIRCLE:
+// the ARC's centre, radius and extrusion without the angles. The block
+// counts as any other.
+struct CircleCase {
+  const char* name;
+  const char* nc;      // the last block is the circle
+  const char* record;  // what the arc step hands on
+  std::vector<std::string> entity;
+};
+
+class FullCircles : public testing::TestWithParam<CircleCase> {};
+
+TEST_P(FullCircles, RecordAndEntity) {
+  const CircleCase& c = GetParam();
+  convtest::Run r = convtest::run_nc(c.nc);
+  ASSERT_FALSE(r.trace.empty());
+  EXPECT_EQ(r.trace.back(), c.record);
+  EXPECT_EQ(r.st.blocks, 2u);
+
+  convtest::TempDir dir;
+  convtest::write_file(dir / "c.nc", c.nc);
+  gset g[4];
+  convtest::test_gsets(g);
+  convtest::LogHooks hooks;
+  ASSERT_EQ(conv::convert((dir / "c.nc").c_str(), (dir / "c.dxf").c_str(), g, hooks),
+            conv::Outcome::finished);
+  const std::string dxf = convtest::read_file(dir / "c.dxf");
+  const bool g02 = std::string(c.record).rfind("CIRCLE G02", 0) == 0;
+  std::vector<std::string> want = {
+      "CIRCLE", "  8", g02 ? "12" : "13", "  6", g02 ? "HIDDEN" : "DASHDOT", " 62", g02 ? "3" : "4"};
+  want.insert(want.end(), c.entity.begin(), c.entity.end());
+  want.insert(want.end(), {"  0", "ENDSEC", "  0", "EOF"});
+  const std::string tail = convtest::crlf(want);
+  ASSERT_GE(dxf.size(), tail.size());
+  EXPECT_EQ(dxf.substr(dxf.size() - tail.size()), tail);
+  EXPECT_EQ(dxf.find("ARC\r\n"), std::string::npos);
+}
+
+const std::vector<std::string> kNoExtrusion;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullCircles,
+    testing::Values(CircleCase{"g17_g03",
+                               "G00 X10.\nG03 I-10.\n",
+                               "CIRCLE G03 c(0.000000,0.000000,0.000000) r10.000000 p17",
+                               {" 10", "0.000000", " 20", "0.000000", " 30", "0.000000", " 40", "10.000000"}},
+                    CircleCase{"g17_g02_end_on_the_start_ray",
+                               "G00 X10. Z1.5\nG02 X25. I-10. J0\n",
+                               "CIRCLE G02 c(0.000000,0.000000,1.500000) r10.000000 p17",
+                               {" 10", "0.000000", " 20", "0.000000", " 30", "1.500000", " 40", "10.000000"}},
+                    // The centre (0, 7, 2) in the object coordinates of (0, -1, 0): (x, z, -y).
+                    CircleCase{"g18_g02",
+                               "G00 X10. Y7. Z2.\nG18 G02 I-10.\n",
+                               "CIRCLE G02 c(0.000000,2.000000,-7.000000) r10.000000 p18",
+                               {" 10", "0.000000", " 20", "2.000000", " 30", "-7.000000", " 40", "10.000000",
+                                "210", "0.0", "220", "-1.0", "230", "0.0"}},
+                    // The centre (3, 6, 3) in the object coordinates of (1, 0, 0): (y, z, x).
+                    CircleCase{"g19_g03",
+                               "G00 X3. Y10.\nG19 G03 J-4. K3.\n",
+                               "CIRCLE G03 c(6.000000,3.000000,3.000000) r5.000000 p19",
+                               {" 10", "6.000000", " 20", "3.000000", " 30", "3.000000", " 40", "5.000000",
+                                "210", "1.0", "220", "0.0", "230", "0.0"}}),
+    [](const testing::TestParamInfo<CircleCase>& i) { return std::string(i.param.name); });
 
 TEST(ArcFunctions, Basics) {
   EXPECT_EQ(Cheacoval(1.5), 1.0);

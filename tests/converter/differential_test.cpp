@@ -341,6 +341,24 @@ TEST_F(Differential, FilesOfOneKindOfByte) {
   expect_alike(shortest, "lines of three bytes");
 }
 
+// Full circles (IJK form, the end on the start's ray) in every plane and
+// sense among ARCs, and an R-form arc whose angles come out equal.
+TEST_F(Differential, FullCircles) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i % 50);
+    text += "G" + std::to_string(17 + i % 3) + " G00 X" + n + ". Y-" + n + ". Z1.5\r\n";
+    text += i % 2 ? "G02" : "G03";
+    text += i % 5 ? " I-2.5 J1. K2.\r\n" : " X" + std::to_string(i % 50 - 7) + ". I3.\r\n";
+    text += "G03 X0 Y0 Z0 I1. J1. K1.\r\n";
+  }
+  text += "G90 G17 G00 X0 Y999999999999999.\r\nG91 G03 Y.125 R5.\r\n";
+  const Result r = expect_alike(text, "full circles");
+  EXPECT_EQ(r.outcome, conv::Outcome::finished);
+  EXPECT_NE(r.bytes.find("CIRCLE\r\n"), std::string::npos);
+  EXPECT_NE(r.bytes.find("\r\n0.716216\r\n 51\r\n0.716216\r\n"), std::string::npos);
+}
+
 // Linetype names of 2000 bytes: far more text to an entity than usual; and
 // with them numbers of some 26 characters, more than a segment's room foresees.
 TEST_F(Differential, LongLinetypeNamesAndNumbers) {

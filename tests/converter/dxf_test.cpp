@@ -1,4 +1,4 @@
-// The DXF writer: the head, LINE, ARC and the trailer, byte for byte.
+// The DXF writer: the head, LINE, ARC, CIRCLE and the trailer, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,6 +211,33 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"plane_19", {1, 2, 5}, 19, kYz, "5.000000", "1.000000", "2.000000"},
         ArcCase{"other_plane_no_extrusion", {1, 2, 5}, 20, kNone, "5.000000", "1.000000", "2.000000"}),
     [](const testing::TestParamInfo<ArcCase>& i) { return std::string(i.param.name); });
+
+// A CIRCLE is the ARC's lines without the angles, the extrusion by plane
+// included; the attributes of a gset of the writer's own or of any other.
+TEST(DxfEntities, CircleInEachPlane) {
+  const gset g[1] = {{2, -1, "HIDDEN"}};
+  const gset other{2, -1, "HIDDEN"};
+  for (const auto& [plane, extrusion] :
+       {std::pair{17, kNone}, std::pair{18, kZx}, std::pair{19, kYz}, std::pair{20, kNone}}) {
+    std::vector<std::string> expect = {"CIRCLE",    "  8", "2",        "  6",      "HIDDEN",
+                                       " 62",       "-1",  " 10",      "4.000000", " 20",
+                                       "-3.000000", " 30", "0.250000", " 40",      "10.500000"};
+    expect.insert(expect.end(), extrusion.begin(), extrusion.end());
+    expect.push_back("  0");
+    EXPECT_EQ(written(
+                  [&](conv::DxfWriter& w) {
+                    w.CirclePrint(g[0], point{4, -3, 0.25}, 10.5, plane);
+                  },
+                  g, 1),
+              crlf(expect))
+        << plane;
+    EXPECT_EQ(written([&](conv::DxfWriter& w) {
+                w.CirclePrint(other, point{4, -3, 0.25}, 10.5, plane);
+              }),
+              crlf(expect))
+        << plane;
+  }
+}
 
 struct AttrCase {
   const char* name;

@@ -1,4 +1,4 @@
-// Test helpers for the converter: a recorder of LinePrint/ArcPrint calls,
+// Test helpers for the converter: a recorder of the entity calls,
 // hooks that log every call, temporary folders and whole-file reads.
 #pragma once
 #include <sys/stat.h>
@@ -36,6 +36,7 @@ inline void test_gsets(gset g[4]) {
 // Records each entity as one line of text:
 //   LINE G01 (x,y,z)-(x,y,z)
 //   ARC G03 c(x,y,z) r<radius> a<start>..<end> p<plane>
+//   CIRCLE G03 c(x,y,z) r<radius> p<plane>
 class Recorder : public conv::Drawing {
  public:
   explicit Recorder(const gset* g) : g_(g) {}
@@ -46,6 +47,9 @@ class Recorder : public conv::Drawing {
   void ArcPrint(const gset& g, point c, arc a, int plane) override {
     trace.push_back("ARC " + code(g) + " c" + pt(c) + " r" + f6(a.radius) + " a" + f6(a.start_deg) + ".." +
                     f6(a.end_deg) + " p" + std::to_string(plane));
+  }
+  void CirclePrint(const gset& g, point c, double radius, int plane) override {
+    trace.push_back("CIRCLE " + code(g) + " c" + pt(c) + " r" + f6(radius) + " p" + std::to_string(plane));
   }
   static std::string pt(point p) { return "(" + f6(p.x) + "," + f6(p.y) + "," + f6(p.z) + ")"; }
 
