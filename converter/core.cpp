@@ -2,12 +2,14 @@
 // and cancel, and every way out in its order. Knows no widget.
 #include "converter/core.h"
 
+#include <climits>
 #include <cstring>
 #include <string_view>
 
 #include "converter/dxf.h"
 #include "converter/interp.h"
 #include "converter/pipeline.h"
+#include "platform/sjis.h"
 #include "platform/textfile.h"
 
 namespace conv {
@@ -59,23 +61,21 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
   const LoopEnd end = pipeline.run(unit, st, hooks, stop_message);  // every entity drawn is in dxf now
 
   switch (end) {
-    case LoopEnd::stopped:
-      if (!dxf.flush()) {
-        // The drawing stops in the middle of an entity where the disk was
-        // full: it is no drawing of the blocks before the faulty one.
-        hooks.message(stop_message);
-        nc.close();
-        dxf.close();
+    case LoopEnd::stopped: {
+      // A write or the close that failed (a full disk, a delayed write
+      // error) leaves no drawing of the blocks before the faulty one.
+      const bool flushed = dxf.flush();
+      hooks.message(stop_message);
+      nc.close();
+      if (!dxf.close() || !flushed) {
         platform::remove_file(dxf_path);
         hooks.message(kMsgWriteFailed);
         hooks.end_ui();
         return Outcome::write_failed;
       }
-      hooks.message(stop_message);
       hooks.end_ui();
-      nc.close();
-      dxf.close();
       return Outcome::stopped;
+    }
     case LoopEnd::cancelled:
       dxf.flush();
       hooks.message(kMsgCancelled);
@@ -93,10 +93,13 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
   writer.Trailer();
   const bool read_failed = nc.error();
   nc.close();
-  const bool write_failed = !dxf.close();
+  // A file removed or renamed meanwhile, or its folder, took every write
+  // where nobody finds it. A file that took its name since is not ours.
+  const bool in_place = dxf.still_at(dxf_path);
+  const bool write_failed = !dxf.close() || !in_place;
   Outcome outcome = Outcome::finished;
   if (read_failed || write_failed) {
-    platform::remove_file(dxf_path);
+    if (in_place) platform::remove_file(dxf_path);
     hooks.message(read_failed ? kMsgReadFailed : kMsgWriteFailed);
     outcome = read_failed ? Outcome::read_failed : Outcome::write_failed;
   } else {
@@ -108,6 +111,7 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
 
 std::optional<std::string> output_path(const std::string& nc_path, const std::string& save_folder) {
   constexpr size_t kMaxPath = 255;
+  constexpr size_t kMaxName = NAME_MAX;  // bytes of one name on disk (UTF-8)
   const size_t slash = nc_path.rfind('/');
   // The file name with its leading "/"; a bare name gets one.
   std::string_view name =
@@ -134,6 +138,10 @@ std::optional<std::string> output_path(const std::string& nc_path, const std::st
     path.append(".dxf");
   }
   if (path.size() > kMaxPath) return std::nullopt;
+  // A kanji takes two bytes here and three on disk.
+  const std::optional<std::string> name_on_disk =
+      platform::sjis_to_utf8(std::string_view(path).substr(path.rfind('/') + 1));
+  if (name_on_disk && name_on_disk->size() > kMaxName) return std::nullopt;
   return path;
 }
 

@@ -67,14 +67,16 @@ struct Options {
 //   NC not opened:   message, end_ui
 //   DXF not created: message, end_ui, NC closed (also when dxf_path names the
 //                    NC file itself: creating it would empty the program)
-//   stop:            message, end_ui, both closed (the DXF kept, no trailer);
-//                    after a failed write: message, both closed, DXF removed,
-//                    "DXFファイルを書き込めませんでした。", end_ui
+//   stop:            message, both closed, end_ui (the DXF kept, no trailer);
+//                    after a failed write or close: message, both closed, DXF
+//                    removed, "DXFファイルを書き込めませんでした。", end_ui
 //                    (Outcome::write_failed)
 //   cancel:          message, both closed, DXF removed, end_ui
 //   end of input:    progress(100), trailer, NC closed, DXF closed; then on a
 //                    read error or a failed write/close the DXF removed and
-//                    that failure's message, else "変換が終わりました。"; end_ui
+//                    that failure's message, else "変換が終わりました。"; end_ui.
+//                    A DXF no longer at dxf_path (removed or renamed, or its
+//                    folder) is a failed write; what took the name is kept.
 //
 // Whatever the threads, the file, the messages and the progress values are
 // those of a conversion on the calling thread alone; every hook is called on
@@ -85,7 +87,8 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
                 const Options& options);
 
 // The DXF path for an NC path (whose "\" are already "/") and a save folder;
-// nothing when it would be longer than 255 bytes.
+// nothing when it would be longer than 255 bytes, or its file name longer
+// than one name on disk may be (255 bytes of UTF-8).
 std::optional<std::string> output_path(const std::string& nc_path, const std::string& save_folder);
 
 }  // namespace conv

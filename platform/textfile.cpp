@@ -40,15 +40,13 @@ bool TextReader::open(const char* sjis_path) {
   fd_ = open_sjis(sjis_path, O_RDONLY | O_NONBLOCK);
   if (fd_ < 0) return false;
   struct stat st;
-  if (fstat(fd_, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     // Pipes, devices and sockets are no text files: an endless one would
-    // never reach its end. A folder opens, as fopen opens it, and its first
-    // read fails.
+    // never reach its end. A folder is none either, as on Windows.
     close();
     return false;
   }
-  folder_ = S_ISDIR(st.st_mode);
-  size_ = folder_ ? 0 : static_cast<uint64_t>(st.st_size);
+  size_ = static_cast<uint64_t>(st.st_size);
   buf_ = new char[kBufferSize];
   return true;
 }
@@ -66,7 +64,7 @@ void TextReader::close() {
   fd_ = -1;
   delete[] buf_;
   buf_ = nullptr;
-  error_ = eof_ = folder_ = false;
+  error_ = eof_ = false;
   pos_ = size_ = 0;
   start_ = end_ = 0;
 }
@@ -91,7 +89,7 @@ bool TextReader::fill() {
       return false;
     }
     if (errno != EINTR) {
-      error_ = true;  // EISDIR for a folder, EIO, ...
+      error_ = true;  // EIO, ...
       return false;
     }
   }
@@ -306,6 +304,14 @@ void TextWriter::commit(char* end) {
     return;
   }
   used_ = static_cast<size_t>(end - buf_);
+}
+
+bool TextWriter::still_at(const char* sjis_path) const {
+  if (fd_ < 0 || !sjis_path) return false;
+  std::optional<std::string> path = sjis_to_utf8(sjis_path);
+  struct stat mine, there;
+  return path && fstat(fd_, &mine) == 0 && mine.st_nlink > 0 && ::stat(path->c_str(), &there) == 0 &&
+         mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 
 bool TextWriter::close() {

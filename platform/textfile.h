@@ -23,9 +23,8 @@ class TextReader {
   static constexpr size_t kBufferSize = size_t{1} << 20;
 
   // Opens for reading ("r"). The Shift-JIS path is converted to UTF-8 first;
-  // a path that cannot be converted, a missing file, a pipe or a device
-  // cannot be opened. A folder opens, as with fopen on Linux, and its first
-  // read fails (error()).
+  // a path that cannot be converted, a missing file, a folder (as fopen on
+  // Windows refuses one), a pipe or a device cannot be opened.
   bool open(const char* sjis_path);
   bool is_open() const { return fd_ >= 0; }
 
@@ -49,8 +48,6 @@ class TextReader {
   // the file or on a read error (error()). tell() advances by the count.
   size_t read_raw(char* dst, size_t n);
 
-  // True when the path named a folder: it opens, and its first read fails.
-  bool is_folder() const { return folder_; }
   // True when sjis_path names the file this reader has open (a link to it,
   // say): creating that path would empty the file being read.
   bool same_file(const char* sjis_path) const;
@@ -72,7 +69,6 @@ class TextReader {
   int fd_ = -1;
   bool error_ = false;
   bool eof_ = false;
-  bool folder_ = false;
   uint64_t pos_ = 0;  // on-disk offset of buf_[start_]
   uint64_t size_ = 0;
   char* buf_ = nullptr;
@@ -115,6 +111,9 @@ class TextWriter {
 
   // Writes the buffered bytes; false when any write so far failed.
   bool flush();
+  // True while the open file still has a name and sjis_path names it: it
+  // was not removed or renamed, nor its folder, since it was opened.
+  bool still_at(const char* sjis_path) const;
   // Flushes and closes; false when any write or the close failed.
   bool close();
   // True once a write failed, or something was written while not open. After

@@ -15,11 +15,7 @@ void unlock_ui() {
   newinde_003->setProperty("det", 1);
 }
 
-bool open_settings(platform::TextReader& file, const char* name) {
-  if (file.open(name) && !file.is_folder()) return true;
-  file.close();
-  return false;
-}
+bool open_settings(platform::TextReader& file, const char* name) { return file.open(name); }
 
 void cut_to_folder(std::string& path) {
   const size_t slash = path.rfind('/');

@@ -40,30 +40,38 @@ TEST_P(OutputPath, Formed) {
 const std::string k250(250, 'a');
 const std::string kFolder249 = "/" + std::string(248, 'f');  // 249 bytes, no "/" at its end
 const std::string kFolder250 = "/" + std::string(249, 'f');
+// 83 kanji: 166 bytes here, 249 in the name on disk (UTF-8).
+const std::string k83Kanji = [] {
+  std::string s;
+  for (int i = 0; i < 83; ++i) s += "漢";
+  return s;
+}();
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputPath,
-                         testing::Values(PathCase{"D:/cnc/part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
-                                         PathCase{"D:/cnc/part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
-                                         PathCase{"D:/cnc/part1.ncd", "D:/dxf", "D:/dxf/part1.dxf"},
-                                         PathCase{"D:/cnc/part1.NC", "D:/dxf", "D:/dxf/part1.NC.dxf"},
-                                         PathCase{"D:/cnc/part1.txt", "D:/dxf", "D:/dxf/part1.txt.dxf"},
-                                         PathCase{"D:/cnc/part1", "D:/dxf", "D:/dxf/part1.dxf"},
-                                         PathCase{"D:/cnc/part1.nc1", "D:/dxf", "D:/dxf/part1.nc1.dxf"},
-                                         PathCase{"D:/cnc/part1.nc", "D:\\dxf\\", "D:\\dxf\\/part1.dxf"},
-                                         PathCase{"D:/cnc/part1.nc", "", "/part1.dxf"},
-                                         // A path without "/": "/" and the whole path are the file name.
-                                         PathCase{"part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
-                                         PathCase{"part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
-                                         PathCase{"part1.ncd", "", "/part1.dxf"},
-                                         PathCase{"", "D:/dxf/", "D:/dxf/.dxf"},
-                                         // The extension rule looks at the end of the whole path.
-                                         PathCase{"D:/cnc/", "D:/x.nc", "D:/x.nc/.dxf"},
-                                         // 255 bytes fit; 256 do not.
-                                         PathCase{"D:/cnc/a.ncd", kFolder249, kFolder249 + "/a.dxf"},
-                                         PathCase{"D:/cnc/a", kFolder249, kFolder249 + "/a.dxf"},
-                                         PathCase{"D:/cnc/a.ncd", kFolder250, ""},
-                                         PathCase{"D:/cnc/a", kFolder250, ""},
-                                         PathCase{"D:/" + k250, "D:", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputPath,
+    testing::Values(PathCase{"D:/cnc/part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
+                    PathCase{"D:/cnc/part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
+                    PathCase{"D:/cnc/part1.ncd", "D:/dxf", "D:/dxf/part1.dxf"},
+                    PathCase{"D:/cnc/part1.NC", "D:/dxf", "D:/dxf/part1.NC.dxf"},
+                    PathCase{"D:/cnc/part1.txt", "D:/dxf", "D:/dxf/part1.txt.dxf"},
+                    PathCase{"D:/cnc/part1", "D:/dxf", "D:/dxf/part1.dxf"},
+                    PathCase{"D:/cnc/part1.nc1", "D:/dxf", "D:/dxf/part1.nc1.dxf"},
+                    PathCase{"D:/cnc/part1.nc", "D:\\dxf\\", "D:\\dxf\\/part1.dxf"},
+                    PathCase{"D:/cnc/part1.nc", "", "/part1.dxf"},
+                    // A path without "/": "/" and the whole path are the file name.
+                    PathCase{"part1.nc", "D:/dxf/", "D:/dxf/part1.dxf"},
+                    PathCase{"part1.nc", "D:/dxf", "D:/dxf/part1.dxf"},
+                    PathCase{"part1.ncd", "", "/part1.dxf"}, PathCase{"", "D:/dxf/", "D:/dxf/.dxf"},
+                    // The extension rule looks at the end of the whole path.
+                    PathCase{"D:/cnc/", "D:/x.nc", "D:/x.nc/.dxf"},
+                    // 255 bytes fit; 256 do not.
+                    PathCase{"D:/cnc/a.ncd", kFolder249, kFolder249 + "/a.dxf"},
+                    PathCase{"D:/cnc/a", kFolder249, kFolder249 + "/a.dxf"},
+                    PathCase{"D:/cnc/a.ncd", kFolder250, ""}, PathCase{"D:/cnc/a", kFolder250, ""},
+                    PathCase{"D:/" + k250, "D:", ""},
+                    // One name on disk holds 255 bytes; one more does not fit.
+                    PathCase{"D:/cnc/" + k83Kanji + "ab", "D:/", "D:/" + k83Kanji + "ab.dxf"},
+                    PathCase{"D:/cnc/" + k83Kanji + "abc", "D:/", ""}));
 
 // ---------------------------------------------------------------- ways out
 
@@ -212,8 +220,8 @@ TEST_F(Convert, ReadErrorIsReportedAndTheFileRemoved) {
   hooks.on_call = [&](const std::string& s) {
     if (s.rfind("message:", 0) == 0) exists_at_message = convtest::exists(dxf);
   };
-  // A folder opens but cannot be read.
-  EXPECT_EQ(conv::convert(dir.path().c_str(), dxf.c_str(), g, hooks), conv::Outcome::read_failed);
+  // A file that opens but whose every read fails (EIO).
+  EXPECT_EQ(conv::convert("/proc/self/mem", dxf.c_str(), g, hooks), conv::Outcome::read_failed);
   EXPECT_EQ(hooks.log, (std::vector<std::string>{"started", "progress:100",
                                                  "message:NCファイルを読み込めませんでした。", "end_ui"}));
   EXPECT_FALSE(exists_at_message);

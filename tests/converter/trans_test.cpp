@@ -167,7 +167,7 @@ TEST_F(Trans, FinishedSequence) {
 struct WayOut {
   const char* name;
   std::string nc_bytes;  // written to in.nc unless empty
-  int fault;             // 0 none, 1 nc path is a folder, 2 save folder missing, 3 path too long
+  int fault;             // 0 none, 1 nc file unreadable, 2 save folder missing, 3 path too long
   std::vector<std::string> log;
   bool dxf_left;
 };
@@ -179,10 +179,9 @@ class TransWayOut : public Trans, public testing::WithParamInterface<WayOut> {};
 TEST_P(TransWayOut, LockAndMessages) {
   const WayOut& w = GetParam();
   if (!w.nc_bytes.empty()) convtest::write_file(dir / "in.nc", w.nc_bytes);
-  if (w.fault == 1) {  // a folder opens but cannot be read
-    std::filesystem::create_directories(dir / "sub/x.nc");
-    set_paths(dir / "sub/x.nc", dir.path());
-    dxf = dir / "x.dxf";
+  if (w.fault == 1) {  // a file that opens but whose every read fails (EIO)
+    set_paths("/proc/self/mem", dir.path());
+    dxf = dir / "mem.dxf";
   }
   if (w.fault == 2) set_paths(dir / "in.nc", dir / "missing");
   if (w.fault == 3) set_paths(dir / "in.nc", dir.path() + "/" + std::string(250, 'f'));

@@ -270,9 +270,10 @@ TEST_F(TextFileTest, GetsViewNeedsNoCopyForPlainLines) {
   EXPECT_EQ(r.tell(), 12u);
 }
 
-TEST_F(TextFileTest, FolderOpensAndItsReadFails) {
+// A file that opens but whose every read fails (EIO).
+TEST_F(TextFileTest, FileWhoseReadFails) {
   TextReader r;
-  ASSERT_TRUE(r.open(dir_.c_str()));
+  ASSERT_TRUE(r.open("/proc/self/mem"));
   EXPECT_EQ(r.size(), 0u);
   char buf[255] = "junk";
   EXPECT_EQ(r.gets(buf, sizeof buf), 0u);
@@ -412,14 +413,13 @@ TEST_F(TextFileTest, PipesAndDevicesCannotBeOpened) {
   EXPECT_FALSE(w.close());
 }
 
-TEST_F(TextFileTest, FolderOpensForReadingButIsKnownAsOne) {
+// A folder is no text file, as on Windows: it cannot be opened for reading.
+TEST_F(TextFileTest, FolderCannotBeOpenedForReading) {
   TextReader r;
-  ASSERT_TRUE(r.open(dir_.c_str()));
-  EXPECT_TRUE(r.is_folder());
-  const std::string file = path("plain.nc");
+  EXPECT_FALSE(r.open(dir_.c_str()));
+  EXPECT_FALSE(r.is_open());
   make("plain.nc", "G00\n");
-  ASSERT_TRUE(r.open(file.c_str()));
-  EXPECT_FALSE(r.is_folder());
+  EXPECT_TRUE(r.open(path("plain.nc").c_str()));
 }
 
 TEST_F(TextFileTest, SameFileSeesLinksToTheOpenFile) {

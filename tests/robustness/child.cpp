@@ -2,12 +2,20 @@
 // back through a pipe as length-prefixed texts.
 #include "tests/robustness/child.h"
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include "tests/shell/support.h"
@@ -41,7 +49,8 @@ std::optional<std::string> take_field(std::string_view& in) {
 
 }  // namespace
 
-ChildReport run_in_child(const std::function<void()>& act, std::optional<rlim_t> file_limit, int seconds) {
+ChildReport run_in_child(const std::function<void()>& act, std::optional<rlim_t> file_limit, int seconds,
+                         const std::function<void(const std::string&)>& at_box) {
   ChildReport report;
   int fds[2];
   if (pipe(fds) != 0) return report;
@@ -57,8 +66,9 @@ ChildReport run_in_child(const std::function<void()>& act, std::optional<rlim_t>
     kit::ScriptDevice& dev = shell_test::device();
     dev.boxes.clear();
     bool locked = true;
-    std::function<void(const kit::ShownBox&)> watch = [&](const kit::ShownBox&) {
+    std::function<void(const kit::ShownBox&)> watch = [&](const kit::ShownBox& box) {
       locked = locked && lock_on();
+      if (at_box) at_box(box.text);
       dev.on_box = watch;
     };
     dev.on_box = watch;
@@ -115,6 +125,31 @@ ChildReport run_in_child(const std::function<void()>& act, std::optional<rlim_t>
   report.locked_at_every_box = *locked == "1";
   report.ended = true;
   return report;
+}
+
+// A seccomp filter: the close system call on fd returns EIO without
+// closing; every other call goes through.
+bool fail_close_with_eio(int fd) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(fd), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return fd >= 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+int descriptor_of(const std::string& path) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code link_ec;
+    if (std::filesystem::read_symlink(e.path(), link_ec) == path) return std::stoi(e.path().filename());
+  }
+  return -1;
 }
 
 }  // namespace robust

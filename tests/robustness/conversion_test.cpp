@@ -60,6 +60,13 @@ std::string bytes(const char (&s)[N]) {
   return std::string(s, N - 1);
 }
 
+std::string repeat(const std::string& s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 class Conversion : public ShellTest {
  protected:
   // The attributes trans forms from the fields as the fixture leaves them.
@@ -142,10 +149,29 @@ class Paths : public Conversion, public testing::WithParamInterface<PathCase> {}
 
 void nc_file(const std::string& d) { write_file(d + "/in.nc", "G01 X1.\r\n"); }
 
+// 83 kanji: 166 bytes in Shift-JIS, 249 on disk (UTF-8), where one name
+// holds at most 255 bytes.
+const std::string k83Kanji = [] {
+  std::string s;
+  for (int i = 0; i < 83; ++i) s += "漢";
+  return s;
+}();
+
 const PathCase kPathCases[] = {
+    // The drawing of job1.nc is there; the NC path names the folder job1,
+    // whose drawing would have the same name.
     {"nc_path_is_a_folder",
-     [](const std::string& d) { fs::create_directories(d + "/in.nc"), fs::create_directory(d + "/out"); },
-     "/in.nc", "/out/", kReadFailed},
+     [](const std::string& d) {
+       fs::create_directories(d + "/job1"), fs::create_directory(d + "/out");
+       write_file(d + "/job1.nc", "G01 X1.\r\n"), write_file(d + "/out/job1.dxf", "the earlier drawing");
+     },
+     "/job1", "/out/", kNcNotFound},
+    {"drawing_name_too_long_on_disk",
+     [](const std::string& d) {
+       fs::create_directory(d + "/out"),
+           write_file(d + "/" + on_disk((k83Kanji + ".txt").c_str()), "G01 X1.\r\n");
+     },
+     "/" + k83Kanji + ".txt", "/out/", kPathTooLong},
     {"nc_file_vanished", [](const std::string& d) { fs::create_directory(d + "/out"); }, "/gone.nc", "/out/",
      kNcNotFound},
     {"save_folder_missing", nc_file, "/in.nc", "/none/", kNoFolder},
@@ -288,6 +314,55 @@ TEST_F(Conversion, NcFileThatVanishesWhileConverting) {
   }
 }
 
+// The drawing's file leaves its path while the conversion runs (at its
+// second progress update): every write still succeeds, on a file nobody
+// finds there. The end is a failed write; a file that took the name since
+// is not touched.
+struct GoneCase {
+  const char* name;
+  std::function<void(const std::string& dir)> act;
+  std::vector<std::string> after;  // tree() of the working folder at the end
+  friend void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DrawingGone : public Conversion, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(DrawingGone, IsAFailedWrite) {
+  const GoneCase& c = GetParam();
+  fs::create_directory("out");
+  write_file("in.nc", repeat("G01 X1. Y1.\r\nG01 X0 Y0\r\n", 5000));
+  dev.on_progress = [&c, d = dir(), updates = 0](WSCworkingDialog*) mutable {
+    if (++updates == 2) c.act(d);
+  };
+  set_paths(dir() + "/in.nc", dir() + "/out/");
+  press_convert();
+  dev.on_progress = nullptr;
+  EXPECT_EQ(box_texts(), std::vector<std::string>{kWriteFailed});
+  expect_message(kWriteFailed);
+  std::vector<std::string> after = tree(dir());
+  for (std::string& e : after)  // the renamed drawing's size depends on where it was cut
+    if (e.rfind("moved/in.dxf ", 0) == 0) e = "moved/in.dxf";
+  EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, DrawingGone,
+                         testing::Values(GoneCase{"save_folder_removed",
+                                                  [](const std::string& d) { fs::remove_all(d + "/out"); },
+                                                  {"in.nc 120000"}},
+                                         GoneCase{"save_folder_renamed",
+                                                  [](const std::string& d) {
+                                                    fs::rename(d + "/out", d + "/moved");
+                                                  },
+                                                  {"in.nc 120000", "moved/", "moved/in.dxf"}},
+                                         GoneCase{"drawing_replaced",
+                                                  [](const std::string& d) {
+                                                    fs::rename(d + "/out/in.dxf", d + "/gone.dxf");
+                                                    fs::remove(d + "/gone.dxf");
+                                                    write_file(d + "/out/in.dxf", "another");
+                                                  },
+                                                  {"in.nc 120000", "out/", "out/in.dxf 7"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- NC text
 
 struct TextCase {
@@ -298,13 +373,6 @@ struct TextCase {
   size_t lines, arcs;
   friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
-
-std::string repeat(const std::string& s, size_t n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // "G01 X" and a number behind each byte from 0x80 to 0xFF: a byte that is no
 // letter is passed over, the word behind it is read.
@@ -418,6 +486,20 @@ TEST_F(FullDisk, FinishedConversionFailsAtEveryPointAndSucceedsWithRoom) {
 TEST_F(FullDisk, FaultyBlockAfterTheDiskFilledUp) {
   write_file("in.nc", busy_program() + "G00 X1. R1.\r\n");
   expect_write_failed(convert_with_limit(20000));
+}
+
+// A stop on a faulty block, then the drawing's close fails (EIO, as network
+// file systems report delayed write errors): a failed write like any other
+// after a stop.
+TEST_F(FullDisk, FailedCloseAfterAStop) {
+  write_file("in.nc", repeat("G01 X1. Y1.\r\nG01 X0 Y0\r\n", 1500) + "G00 X1. R1.\r\n");
+  const std::string stop = "G00にIJKRが含まれています。", dxf = dir() + "/out/in.dxf";
+  const ChildReport r = run_in_child([] { newvbtn_022->userMouseRelease(); }, std::nullopt, 60,
+                                     [&](const std::string& box) {
+                                       if (box == stop && !fail_close_with_eio(descriptor_of(dxf))) _exit(3);
+                                     });
+  expect_write_failed(r);
+  EXPECT_EQ(r.boxes, (std::vector<std::string>{stop, kWriteFailed}));
 }
 
 // Cancelled while the disk is full: the cancel is told, the file removed.
