@@ -608,8 +608,8 @@ bool print_table(const std::vector<Row>& rows) {
   for (const Row& more : rows) {
     for (const Row& fewer : rows) {
       if (fewer.kind != more.kind || fewer.cores >= more.cores) continue;
-      std::snprintf(s, sizeof s, "%s %.3f s on %u, %.3f s on %u", more.kind->name, more.time(), more.cores,
-                    fewer.time(), fewer.cores);
+      std::snprintf(s, sizeof s, "%s %.3f s on %u %s %.3f s on %u", more.kind->name, more.time(), more.cores,
+                    more.time() <= fewer.time() ? "<=" : ">", fewer.time(), fewer.cores);
       figures.push_back(s);
       met &= more.time() <= fewer.time();
     }
@@ -626,7 +626,7 @@ bool print_table(const std::vector<Row>& rows) {
 int usage() {
   std::fprintf(stderr,
                "usage: corvelane_bench [--blocks N] [--runs N] [--cores N] [--dir FOLDER]\n"
-               "  default: programs of 1000000 blocks, 5 runs each, on 8 cores (or all usable) and on 2\n"
+               "  default: programs of 1000000 blocks, 7 runs each, on 8 cores (or all usable) and on 2\n"
                "  --cores N: on the first N usable cores only\n"
                "       corvelane_bench --generate lines|arcs|comments FILE BLOCKS\n");
   return 64;
@@ -663,7 +663,7 @@ int main(int argc, char** argv) {
   }
 
   const Cores cores;
-  Plan plan{1000000, 5, {}};
+  Plan plan{1000000, 7, {}};
   std::string base = std::filesystem::temp_directory_path().string();
   unsigned only_cores = 0;
   for (int i = 1; i < argc; ++i) {
