@@ -1,8 +1,11 @@
 // The settings files against junk, huge lines, odd files and a full disk, through
 // their buttons: no crash, no hang, no settings lost. Knows no FLTK.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fuzz/ini_model.h"
@@ -215,6 +218,145 @@ TEST_F(Settings, UserIniThatIsANamedPipe) {
   struct stat st;
   EXPECT_TRUE(::lstat("user.ini", &st) == 0 && S_ISFIFO(st.st_mode));
 }
+
+// ---------------------------------------------------------------- where user.ini lies
+
+const std::string kTemplate = "$1\r\n#1=\r\n#2=\r\n$2\r\n#1=\r\n%\r\n";
+const std::string kOld = "$1\r\n#1=D:/old/\r\n";
+
+// A process id that no process has: a child that has ended and been reaped.
+pid_t dead_pid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+ino_t inode_of(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Temporary files of "user.ini" and others: the first two of writers that
+// have ended (g_dead), the third of this running process, the rest no
+// temporary files of "user.ini".
+std::string g_dead;
+std::vector<std::string> leftovers() {
+  const std::string live = std::to_string(getpid());
+  return {"user.ini.tmp" + g_dead + "_0",
+          "user.ini.tmp" + g_dead + "_17",
+          "user.ini.tmp" + live + "_0",
+          "user.ini.tmp" + g_dead + "_0x",
+          "user.ini.tmp_0",
+          "other.ini.tmp" + g_dead + "_0"};
+}
+
+// "user.ini" as a link, with other names, beside the leftovers of writers
+// that were killed, or in a folder the program may not write in.
+struct PlaceCase {
+  const char* name;
+  std::function<void()> make;  // beside default.ini in the working folder
+  bool read_only_folder;       // the folder 0555 (as another user when root)
+  std::optional<rlim_t> file_limit;
+  std::string answer;  // the box after the question
+  std::function<void(const std::string& expected)> check;
+  friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UserIniPlaces : public Settings, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(UserIniPlaces, WriteGoesWhereItBelongs) {
+  const PlaceCase& c = GetParam();
+  write_file("default.ini", kTemplate);
+  newvifi_018->setProperty("labelString", "D:/new/");
+  const std::string expected = expected_from(kTemplate);
+  c.make();
+  const bool as_root = geteuid() == 0;
+  const uid_t nobody = 65534;
+  if (c.read_only_folder) {
+    if (as_root) {
+      ASSERT_EQ(::chown("user.ini", nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(".", 0555), 0);
+  }
+  const ChildReport r = run_in_child(
+      [&] {
+        // Root writes anywhere: the program runs as another user then.
+        if (c.read_only_folder && as_root &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+          _exit(3);
+        shell_test::device().box_answers = {IDYES};
+        newvbtn_000->userMouseRelease();
+      },
+      c.file_limit, 30);
+  ::chmod(".", 0700);
+  ASSERT_TRUE(r.ended);
+  EXPECT_EQ(r.boxes, (std::vector<std::string>{kQuestion, c.answer}));
+  EXPECT_TRUE(r.unlocked);
+  EXPECT_TRUE(r.locked_at_every_box);
+  c.check(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, UserIniPlaces,
+    testing::Values(
+        // Written through the link: its target takes the settings, the link stays.
+        PlaceCase{
+            "symbolic_link",
+            [] {
+              fs::create_directory("shared");
+              write_file("shared/settings.ini", kOld);
+              fs::create_symlink("shared/settings.ini", "user.ini");
+            },
+            false, std::nullopt, kWritten,
+            [](const std::string& expected) {
+              EXPECT_TRUE(fs::is_symlink("user.ini"));
+              std::error_code ec;
+              EXPECT_EQ(fs::read_symlink("user.ini", ec), "shared/settings.ini");
+              EXPECT_EQ(read_file("shared/settings.ini"), expected);
+              EXPECT_EQ(folder_entries(), (std::vector<std::string>{"default.ini", "shared", "user.ini"}));
+              EXPECT_EQ(fs::directory_iterator("shared")->path().filename(), "settings.ini");
+            }},
+        // Written in place: the other name sees the new settings.
+        PlaceCase{
+            "hard_link",
+            [] {
+              write_file("user.ini", kOld);
+              fs::create_hard_link("user.ini", "other.ini");
+            },
+            false, std::nullopt, kWritten,
+            [](const std::string& expected) {
+              EXPECT_EQ(read_file("user.ini"), expected);
+              EXPECT_EQ(read_file("other.ini"), expected);
+              EXPECT_EQ(inode_of("user.ini"), inode_of("other.ini"));
+              EXPECT_EQ(folder_entries(), (std::vector<std::string>{"default.ini", "other.ini", "user.ini"}));
+            }},
+        // Leftovers of writers killed before their rename go; a running
+        // writer's file and other names stay.
+        PlaceCase{"leftovers_of_killed_writers",
+                  [] {
+                    write_file("user.ini", kOld);
+                    g_dead = std::to_string(dead_pid());
+                    for (const std::string& name : leftovers()) write_file(name, "left");
+                  },
+                  false, std::nullopt, kWritten,
+                  [](const std::string& expected) {
+                    EXPECT_EQ(read_file("user.ini"), expected);
+                    std::vector<std::string> kept = leftovers();
+                    kept.erase(kept.begin(), kept.begin() + 2);  // the dead writers' files
+                    kept.insert(kept.end(), {"default.ini", "user.ini"});
+                    std::sort(kept.begin(), kept.end());
+                    EXPECT_EQ(folder_entries(), kept);
+                  }},
+        // No temporary file can be made beside it, but it opens for writing.
+        PlaceCase{"read_only_folder", [] { write_file("user.ini", kOld); }, true, std::nullopt, kWritten,
+                  [](const std::string& expected) {
+                    EXPECT_EQ(read_file("user.ini"), expected);
+                    EXPECT_EQ(folder_entries(), kBothFiles);
+                  }},
+        PlaceCase{"read_only_folder_and_a_full_disk", [] { write_file("user.ini", kOld); }, true, rlim_t{4},
+                  kCannotWrite, [](const std::string&) { EXPECT_EQ(folder_entries(), kBothFiles); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace robust
