@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "kit/text.h"
-
 struct point {
   double x, y, z;
 };
@@ -20,7 +18,7 @@ struct arc {
 struct gset {
   int layer;
   int color;
-  WSCstring ltype;
+  std::string ltype;  // Shift-JIS; written up to its first NUL
 };
 
 namespace conv {

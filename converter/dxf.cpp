@@ -220,7 +220,7 @@ std::string render_attrs(const gset& g) {
   t.pair(kLayer, std::string_view(digits, static_cast<size_t>(format_int(g.layer, digits) - digits)));
   t.code_only(kLinetype);
   // "%s" of the name into a text-mode stream: up to a NUL, "\n" as CR LF.
-  const char* name = g.ltype;
+  const char* name = g.ltype.c_str();
   for (const char* c = name; *c; ++c) {
     if (*c == '\n') t.str().push_back('\r');
     t.str().push_back(*c);

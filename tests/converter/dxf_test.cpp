@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AttrCase>& i) { return std::string(i.param.name); });
 
 TEST(DxfEntities, NameCutAtNul) {
-  const gset g{1, 1, WSCstring(std::string("AB\0CD", 5))};
+  const gset g{1, 1, std::string("AB\0CD", 5)};
   const std::string bytes = written([&](conv::DxfWriter& w) { w.LinePrint({}, {}, g); });
   EXPECT_NE(bytes.find("  6\r\nAB\r\n 62\r\n"), std::string::npos) << bytes;
 }
