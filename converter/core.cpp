@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "converter/dxf.h"
-#include "converter/interp.h"
 #include "converter/pipeline.h"
+#include "converter/walker.h"
 #include "platform/sjis.h"
 #include "platform/textfile.h"
 

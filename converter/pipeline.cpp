@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "converter/scanner.h"
 #include "platform/textfile.h"
 
 namespace conv {
@@ -49,6 +50,42 @@ class EveryBlock final : public AfterBlock {
 };
 
 }  // namespace
+
+LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const gset g[4], Drawing& out,
+                  Hooks& hooks, const char*& stop_message) {
+  ChunkReader reader(nc);
+  Chunk chunk;
+  // At every 2000th counted block, the progress value from the on-disk
+  // position after the block.
+  struct Progress final : AfterBlock {
+    Progress(const ModalState& st, const Chunk& chunk, uint32_t unit, Drawing& out, Hooks& hooks)
+        : st(st), chunk(chunk), unit(unit), out(out), hooks(hooks) {}
+    bool counted(size_t i) override {
+      if (st.blocks % kProgressEvery != 0) return true;
+      out.flush();
+      return hooks.progress(static_cast<unsigned short>((chunk.at + chunk.pieces[i - 1].end) / unit));
+    }
+    const ModalState& st;
+    const Chunk& chunk;
+    uint32_t unit;
+    Drawing& out;
+    Hooks& hooks;
+  } progress(st, chunk, unit, out, hooks);
+  while (reader.next(chunk)) {
+    ScanChunk(chunk);
+    size_t i = 0;
+    const double* values = chunk.values.data();
+    switch (Walk(chunk, i, chunk.pieces.size(), values, st, g, out, hooks, progress, stop_message)) {
+      case WalkEnd::stopped:
+        return LoopEnd::stopped;
+      case WalkEnd::cancelled:
+        return LoopEnd::cancelled;
+      case WalkEnd::done:
+        break;
+    }
+  }
+  return LoopEnd::input_end;
+}
 
 unsigned Pipeline::default_workers() {
   cpu_set_t cpus;

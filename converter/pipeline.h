@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "converter/chunk.h"
 #include "converter/core.h"
 #include "converter/dxf.h"
-#include "converter/interp.h"
+#include "converter/reader.h"
+#include "converter/walker.h"
 
 namespace platform {
 class TextReader;
@@ -20,6 +22,21 @@ class TextWriter;
 }  // namespace platform
 
 namespace conv {
+
+enum class LoopEnd { input_end, stopped, cancelled };
+
+constexpr uint32_t kProgressEvery = 2000;
+
+// The line loop on the calling thread: reads nc piece by piece and runs
+// each as a block, drawing into out. After every 2000th counted block it
+// reports the percent read (on-disk position after the block / unit, as an
+// unsigned 16-bit value) to hooks.progress; false there cancels. A stop
+// gives its message. Before every hook call (progress here, the R notice in
+// ArcStep) out.flush() puts what the blocks so far have drawn into the
+// file, so that a process that ends inside the hook leaves it there. The
+// conversion itself runs the same loop spread over threads (Pipeline::run).
+LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const gset g[4], Drawing& out,
+                  Hooks& hooks, const char*& stop_message);
 
 // The line loop of a conversion (the work of RunBlocks with a DxfWriter),
 // with the same file, hook calls and outcome:

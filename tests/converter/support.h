@@ -14,8 +14,9 @@
 
 #include "converter/core.h"
 #include "converter/dxf.h"
-#include "converter/interp.h"
 #include "converter/numbers.h"
+#include "converter/pipeline.h"
+#include "converter/walker.h"
 #include "platform/textfile.h"
 
 namespace convtest {
