@@ -1,6 +1,5 @@
-// The arcs: the centre of a G02/G03 move from its I, J, K offsets or its R,
-// its radius and its angles in the plane's object coordinate system.
-// Geometry only: knows no modal state, no file and no window.
+// The arcs: the centre of a G02/G03 move from its I, J, K or its R, its radius and angles.
+// Geometry only: knows no modal state, no NC text, no file and no window.
 #include "converter/arcs.h"
 
 #include <cmath>

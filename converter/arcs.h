@@ -1,6 +1,5 @@
-// The arcs: centre, radius and angles of a circular move in its plane's
-// object coordinate system. Geometry only: knows no modal state, no NC text,
-// no file and no window.
+// The arcs: centre, radius and angles of a G02/G03 move in its plane's object coordinates.
+// Geometry only: knows no modal state, no NC text, no file and no window.
 #pragma once
 #include "converter/core.h"
 

@@ -1,6 +1,5 @@
-// A chunk: a stretch of NC text cut at piece boundaries, and what its pieces'
-// words do. The reader fills its text, the scanner its pieces; the walker
-// reads them. Knows no modal state, no DXF and no window.
+// A chunk: NC text cut at piece boundaries, and what its pieces' words do (the reader fills
+// the text, the scanner the pieces). Knows no modal state, no DXF and no window.
 #pragma once
 #include <cstddef>
 #include <cstdint>

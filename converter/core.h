@@ -1,6 +1,5 @@
-// The conversion core's entry: NC program in, DXF file out. Knows no widget
-// and no window: trans() wires it to the main window's fields, the working
-// dialog and the message boxes; tests and the benchmark call convert().
+// The conversion core's entry: NC program in, DXF file out. Knows no widget and no window:
+// trans() wires it to the main window; tests and the benchmark call convert() directly.
 //
 // The core's words:
 //   piece          what one fgets(line, 255, nc) gives: up to and with a line

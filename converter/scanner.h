@@ -1,6 +1,5 @@
-// The scanner: finds the words of every piece of a chunk and reads their
-// numbers (the thousandths rule included). Knows no modal state, no DXF and
-// no window.
+// The scanner: the words of every piece of a chunk and their numbers (the thousandths rule
+// included). Knows no modal state, no DXF and no window.
 #pragma once
 #include "converter/chunk.h"
 

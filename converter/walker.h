@@ -1,7 +1,5 @@
-// The walker: the modal state, and the blocks of a scanned chunk walked in
-// order through it; each block's entity goes out through LinePrint, ArcPrint
-// or CirclePrint of the walk's output. Knows no NC text (the scanner has
-// read it), no DXF and no window.
+// The walker: the modal state, carried block by block over a scanned chunk; each entity goes
+// to the walk's output (LinePrint, ArcPrint, CirclePrint). Knows no NC text, no DXF, no window.
 #pragma once
 #include <array>
 #include <bit>
