@@ -410,8 +410,7 @@ std::string head_text(const std::string& scratch) {
   {
     platform::TextWriter w;
     w.open(scratch.c_str());
-    conv::DxfWriter d(w, nullptr, 0);
-    d.HeadPrint();
+    conv::HeadPrint(w);
     w.close();
   }
   FILE* f = std::fopen(scratch.c_str(), "rb");

@@ -74,7 +74,7 @@ void put_name(FILE* f, const char* s) {
 
 void attrs(FILE* f, const gset& g) {
   std::fprintf(f, "  8\r\n%d\r\n  6\r\n", g.layer);
-  put_name(f, g.ltype);
+  put_name(f, g.ltype.c_str());
   std::fprintf(f, "\r\n 62\r\n%d\r\n", g.color);
 }
 

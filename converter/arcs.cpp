@@ -1,10 +1,9 @@
-// The arc construction: centre, radius and angles of a G02/G03 block in its
-// plane's object coordinate system, handed to ArcPrint (or CirclePrint). Knows
-// no file and no window.
+// The arcs: the centre of a G02/G03 move from its I, J, K or its R, its radius and angles.
+// Geometry only: knows no modal state, no NC text, no file and no window.
+#include "converter/arcs.h"
+
 #include <cmath>
 
-#include "converter/interp.h"
-#include "converter/pipeline.h"
 #include "platform/windows.h"
 
 double ArcRadius(int plane, point a, point b) {
@@ -52,13 +51,6 @@ double Cheacoval(double v) {
 double Deg(double v) { return (180.0 * v) / 3.14159265358979; }
 
 namespace conv {
-
-const char* const kMsgRNoticeG02 =
-    "G02にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
-    "します。";
-const char* const kMsgRNoticeG03 =
-    "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるように作図"
-    "します。";
 
 namespace {
 
@@ -124,41 +116,5 @@ bool ArcConstruct(const ArcJob& job, point& center, arc& a) {
   }
   return true;
 }
-
-template <class Out>
-void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& out, Hooks& hooks) {
-  if (st.plane < 17 || st.plane > 19) return;
-  if (!w.ijk()) {
-    if (!w.r) return;  // neither form: no centre given
-    if (!st.rnotice) {
-      out.flush();
-      hooks.message(code == 2 ? kMsgRNoticeG02 : kMsgRNoticeG03);
-      st.rnotice = true;
-    }
-  }
-  const ArcJob job{code, st.plane, w.ijk() != 0, st.startpo, st.endpo, st.centerpo, st.arcrec.radius};
-  if constexpr (kDefersArcs<Out>) {
-    out.ArcLater(g, job);  // the same construction, done where the entity is written
-  } else {
-    point center;
-    arc a = st.arcrec;
-    const bool drawn = ArcConstruct(job, center, a);
-    st.arcrec.radius = a.radius;
-    if (!drawn) return;
-    st.centerpo = center;
-    st.arcrec = a;
-    // A full circle of the IJK form (the end on the start's ray) has equal
-    // angles: as an ARC, CAD would draw a point or nothing.
-    if (job.ijk && a.start_deg == a.end_deg) {
-      out.CirclePrint(g, center, a.radius, st.plane);
-    } else {
-      out.ArcPrint(g, center, a, st.plane);
-    }
-  }
-}
-
-template void ArcStep(int, ModalState&, const BlockWords&, const gset&, Drawing&, Hooks&);
-template void ArcStep(int, ModalState&, const BlockWords&, const gset&, Pipeline::Counter&, Hooks&);
-template void ArcStep(int, ModalState&, const BlockWords&, const gset&, Pipeline::Formatter&, Hooks&);
 
 }  // namespace conv

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "converter/dxf.h"
-#include "converter/interp.h"
 #include "converter/pipeline.h"
+#include "converter/walker.h"
 #include "platform/sjis.h"
 #include "platform/textfile.h"
 
@@ -48,8 +48,7 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
     nc.close();
     return Outcome::dxf_not_created;
   }
-  DxfWriter writer(dxf, g, 4);
-  writer.HeadPrint();
+  HeadPrint(dxf);
 
   const unsigned workers =
       options.workers < 0 ? Pipeline::default_workers() : static_cast<unsigned>(options.workers);
@@ -90,7 +89,7 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
 
   dxf.flush();
   hooks.progress(100);
-  writer.Trailer();
+  Trailer(dxf);
   const bool read_failed = nc.error();
   nc.close();
   // A file removed or renamed meanwhile, or its folder, took every write

@@ -1,12 +1,32 @@
-// The conversion core: NC program in, DXF file out, without any window.
-// trans() wires it to the main window's fields, the working dialog and the
-// message boxes; tests and the benchmark call convert() directly.
+// The conversion core's entry: NC program in, DXF file out. Knows no widget and no window:
+// trans() wires it to the main window; tests and the benchmark call convert() directly.
+//
+// The core's words:
+//   piece          what one fgets(line, 255, nc) gives: up to and with a line
+//                  break, at most 254 characters (CR LF counting one). A
+//                  long line is several pieces.
+//   block          a piece read as NC words: the words take effect on the
+//                  modal state, then the block end draws at most one entity
+//                  (LINE, ARC or CIRCLE) or stops the conversion. A piece
+//                  that starts with "(", "/", "*", "\" or "%" is no block.
+//   counted block  a block with an X, Y, Z, I, J, K or R word that passed its
+//                  checks: its end point is the next block's start, and every
+//                  2000th one reports the progress.
+//   chunk          some 64 KiB of NC text read at once, cut at a piece
+//                  boundary, with what its pieces' words do. Chunks are
+//                  walked in file order, their blocks one after another.
+//   segment        a run of one chunk's pieces with the modal state before
+//                  them, some thousands of entities: walked again into DXF
+//                  text off the calling thread, and written in order.
+//
+// The stages, each below the next: reader.h (text into chunks), scanner.h
+// (the words of each piece), arcs.h (arc geometry), walker.h (the modal
+// state, block by block), dxf.h (the DXF text), pipeline.h (all of them on
+// threads); core.cpp joins the files, the hooks and the ways out.
 #pragma once
 #include <cstddef>
 #include <optional>
 #include <string>
-
-#include "kit/text.h"
 
 struct point {
   double x, y, z;
@@ -20,7 +40,7 @@ struct arc {
 struct gset {
   int layer;
   int color;
-  WSCstring ltype;
+  std::string ltype;  // Shift-JIS; written up to its first NUL
 };
 
 namespace conv {

@@ -1,7 +1,8 @@
-// The DXF writer: group codes and the fixed head as tables, rendered by one
-// small writer of code/value lines. Knows no NC text and no window.
+// The DXF text: group codes and the fixed head as tables, written as code/value lines; the
+// Formatter's entities. Knows no NC text, no modal state and no window.
 #include "converter/dxf.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -42,6 +43,9 @@ enum Group : int {
 };
 
 constexpr std::string_view kEol = "\r\n";
+
+// A text that outgrows its given room starts its own with this much.
+constexpr size_t kFirstCapacity = 64 * 1024;
 
 // A group code line as it goes on disk: the code right-aligned in three
 // columns, then CR LF.
@@ -212,15 +216,15 @@ std::string_view extrusion_text(int plane) {
   return "";
 }
 
-}  // namespace
-
+// The attribute lines of one gset as they go on disk: "  8", layer, "  6",
+// linetype name (cut at a NUL; "\n" in it becomes CR LF), " 62", colour.
 std::string render_attrs(const gset& g) {
   PairText t;
   char digits[12];
   t.pair(kLayer, std::string_view(digits, static_cast<size_t>(format_int(g.layer, digits) - digits)));
   t.code_only(kLinetype);
   // "%s" of the name into a text-mode stream: up to a NUL, "\n" as CR LF.
-  const char* name = g.ltype;
+  const char* name = g.ltype.c_str();
   for (const char* c = name; *c; ++c) {
     if (*c == '\n') t.str().push_back('\r');
     t.str().push_back(*c);
@@ -229,8 +233,6 @@ std::string render_attrs(const gset& g) {
   t.pair(kColour, std::string_view(digits, static_cast<size_t>(format_int(g.color, digits) - digits)));
   return std::move(t.str());
 }
-
-namespace {
 
 std::string make_head(const char* type, const std::string& attrs) {
   std::string s = type;
@@ -263,20 +265,13 @@ inline char* put_kept(char* p, ValueText& kept, double v) {
   return put_value(put_code<C>(p), kept, v);
 }
 
-}  // namespace
-
 EntityHead entity_head(const gset& g) {
   const std::string attrs = render_attrs(g);
   return EntityHead{make_head("LINE", attrs), make_head("ARC", attrs), make_head("CIRCLE", attrs)};
 }
 
-LineValues::LineValues() {
-  for (ValueText& t : axis) {
-    t.bits = 0;  // +0.0
-    t.size = static_cast<size_t>(format_f6(0.0, t.text) - t.text);
-  }
-}
-
+// One LINE, ARC or CIRCLE entity at p, which has room for head.size() +
+// kEntityRoom bytes; returns the end.
 char* put_line(char* p, const std::string& head, point start, point end, LineValues& last) {
   p = put_text(p, head);  // up to the first " 10"
   p = put_value(p, last.axis[0], start.x);
@@ -319,54 +314,57 @@ char* put_circle(char* p, const std::string& head, point center, double radius, 
   return put_code<kRecord>(p);
 }
 
-DxfWriter::DxfWriter(platform::TextWriter& out, const gset* g, size_t n) : out_(out) {
-  n_sets_ = n < kMaxSets ? n : kMaxSets;
-  for (size_t i = 0; i < n_sets_; ++i) {
-    sets_[i] = &g[i];
-    heads_[i] = entity_head(g[i]);
+}  // namespace
+
+LineValues::LineValues() {
+  for (ValueText& t : axis) {
+    t.bits = 0;  // +0.0
+    t.size = static_cast<size_t>(format_f6(0.0, t.text) - t.text);
   }
 }
 
-const EntityHead* DxfWriter::head_of(const gset& g) const {
-  for (size_t i = 0; i < n_sets_; ++i)
-    if (sets_[i] == &g) return &heads_[i];
-  return nullptr;
-}
-
-void DxfWriter::HeadPrint() {
+void HeadPrint(platform::TextWriter& out) {
   const std::string& h = head_text();
-  out_.put_raw(h.data(), h.size());
+  out.put_raw(h.data(), h.size());
 }
 
-void DxfWriter::Trailer() {
+void Trailer(platform::TextWriter& out) {
   const std::string& t = trailer_text();
-  out_.put_raw(t.data(), t.size());
+  out.put_raw(t.data(), t.size());
 }
 
-void DxfWriter::flush() { out_.flush(); }
-
-void DxfWriter::LinePrint(point start, point end, const gset& g) {
-  EntityHead own;
-  const EntityHead* head = head_of(g);
-  if (!head) head = &(own = entity_head(g));
-  char* const begin = out_.reserve(head->line.size() + kEntityRoom);
-  out_.commit(put_line(begin, head->line, start, end, last_));
+EntityHeads::EntityHeads(const gset g[4]) : sets_(g) {
+  for (int i = 0; i < 4; ++i) heads_[i] = entity_head(g[i]);
 }
 
-void DxfWriter::ArcPrint(const gset& g, point center, arc a, int plane) {
-  EntityHead own;
-  const EntityHead* head = head_of(g);
-  if (!head) head = &(own = entity_head(g));
-  char* const begin = out_.reserve(head->arc.size() + kEntityRoom);
-  out_.commit(put_arc(begin, head->arc, center, a, plane));
+char* Formatter::room(size_t n) {
+  if (used_ + n > room_.capacity) {
+    const size_t bigger = std::max({used_ + n, 2 * room_.capacity, kFirstCapacity});
+    std::unique_ptr<char[]> t(new char[bigger]);
+    if (used_) std::memcpy(t.get(), room_.text, used_);
+    room_.own = std::move(t);
+    room_.text = room_.own.get();
+    room_.capacity = bigger;
+  }
+  return room_.text + used_;
 }
 
-void DxfWriter::CirclePrint(const gset& g, point center, double radius, int plane) {
-  EntityHead own;
-  const EntityHead* head = head_of(g);
-  if (!head) head = &(own = entity_head(g));
-  char* const begin = out_.reserve(head->circle.size() + kEntityRoom);
-  out_.commit(put_circle(begin, head->circle, center, radius, plane));
+void Formatter::LinePrint(point start, point end, const gset& g) {
+  const std::string& head = heads_.of(g).line;
+  char* const p = room(head.size() + kEntityRoom);
+  used_ += static_cast<size_t>(put_line(p, head, start, end, last_) - p);
+}
+
+void Formatter::ArcPrint(const gset& g, point center, arc a, int plane) {
+  const std::string& head = heads_.of(g).arc;
+  char* const p = room(head.size() + kEntityRoom);
+  used_ += static_cast<size_t>(put_arc(p, head, center, a, plane) - p);
+}
+
+void Formatter::CirclePrint(const gset& g, point center, double radius, int plane) {
+  const std::string& head = heads_.of(g).circle;
+  char* const p = room(head.size() + kEntityRoom);
+  used_ += static_cast<size_t>(put_circle(p, head, center, radius, plane) - p);
 }
 
 }  // namespace conv

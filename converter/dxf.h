@@ -1,8 +1,9 @@
-// The DXF writer: the head, the LINE, ARC and CIRCLE entities and the trailer of one
-// drawing (AutoCAD R10 text, CR LF). Knows no NC text and no window.
+// The DXF text of one drawing (AutoCAD R10, CR LF): the head, the entities, the trailer.
+// Knows no NC text, no modal state and no window.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "converter/core.h"
@@ -13,29 +14,33 @@ class TextWriter;
 
 namespace conv {
 
-// Where the interpreter and the arc step put every entity: LinePrint,
-// ArcPrint and CirclePrint are their only way out, so a test can record them
-// as a trace.
-class Drawing {
- public:
-  virtual ~Drawing() = default;
-  virtual void LinePrint(point start, point end, const gset& g) = 0;
-  // center and the angles are in the arc's object coordinate system, whose
-  // extrusion the active plane names (17: none, 18: (0,-1,0), 19: (1,0,0)).
-  virtual void ArcPrint(const gset& g, point center, arc a, int plane) = 0;
-  // A full circle, in the same coordinates as ArcPrint's.
-  virtual void CirclePrint(const gset& g, point center, double radius, int plane) = 0;
-  // Before the conversion calls a hook: what is drawn so far goes to the
-  // file, so that a process that ends inside the hook leaves it there.
-  virtual void flush() {}
-};
+// The fixed head: 167 lines, ending with the lone "  0" of the first record.
+void HeadPrint(platform::TextWriter& out);
+// The trailer: "ENDSEC", "  0", "EOF".
+void Trailer(platform::TextWriter& out);
 
 // The first lines of an entity for one gset, as they go on disk: the type,
-// the attribute lines (8, 6, 62) and the first code line (" 10").
+// the attribute lines ("  8" layer, "  6" linetype name cut at a NUL with
+// "\n" as CR LF, " 62" colour) and the first code line (" 10").
 struct EntityHead {
   std::string line, arc, circle;
 };
-EntityHead entity_head(const gset& g);
+
+// The entity heads of a conversion's four gsets (G00..G03), rendered once.
+class EntityHeads {
+ public:
+  explicit EntityHeads(const gset g[4]);
+  // g: one of the four given (a walk draws with no other).
+  const EntityHead& of(const gset& g) const { return heads_[&g - sets_]; }
+
+ private:
+  const gset* sets_;
+  EntityHead heads_[4];
+};
+
+// Room that one entity needs beyond its head: six "%f" values of at most
+// 330 bytes with their code lines, the extrusion and the closing "  0".
+constexpr size_t kEntityRoom = 6 * (5 + 330 + 2) + 128;
 
 // The text of one "%f" value, kept to be copied again while the value stays
 // the same: a LINE starts where the last one ended, and a move in a plane
@@ -51,49 +56,41 @@ struct LineValues {
   ValueText axis[3];
 };
 
-// Room that one entity needs beyond its head: six "%f" values of at most
-// 330 bytes with their code lines, the extrusion and the closing "  0".
-constexpr size_t kEntityRoom = 6 * (5 + 330 + 2) + 128;
+// Room for text that grows: given from outside (the pipeline's arena), or
+// its own once the text outgrows the given room.
+struct TextRoom {
+  char* text = nullptr;
+  size_t capacity = 0;
+  std::unique_ptr<char[]> own;
+};
 
-// One LINE, ARC or CIRCLE entity at p, which has room for head.size() +
-// kEntityRoom bytes; returns the end. put_arc takes the ARC as ArcPrint does,
-// put_circle the CIRCLE as CirclePrint does.
-char* put_line(char* p, const std::string& head, point start, point end, LineValues& last);
-char* put_arc(char* p, const std::string& head, point center, arc a, int plane);
-char* put_circle(char* p, const std::string& head, point center, double radius, int plane);
-
-// Writes a drawing into a text writer. The entity heads of the gsets given
-// here are rendered once; any other gset is rendered per entity.
-class DxfWriter final : public Drawing {
+// The one way entities become DXF text: an output of the walk (walker.h)
+// that appends each entity to room's text from its start on, growing it as
+// needed. Every gset it is handed is one of those the heads were rendered
+// from.
+class Formatter {
  public:
-  DxfWriter(platform::TextWriter& out, const gset* g, size_t n);
-
-  // The fixed head: 167 lines, ending with the lone "  0" of the first record.
-  void HeadPrint();
-  void LinePrint(point start, point end, const gset& g) override;
+  Formatter(const EntityHeads& heads, TextRoom& room) : heads_(heads), room_(room) {}
+  void LinePrint(point start, point end, const gset& g);
+  // center and the angles are in the arc's object coordinate system, whose
+  // extrusion the plane names (17: none written, 18: (0,-1,0), 19: (1,0,0)).
   // A negative radius is written as its absolute value with the angles
   // 180 - start and 180 - end (each brought into 0..360): the same arc, which
   // a reader that ignores the radius's sign still draws on the tool path.
-  void ArcPrint(const gset& g, point center, arc a, int plane) override;
+  void ArcPrint(const gset& g, point center, arc a, int plane);
   // The ARC's lines without the two angles.
-  void CirclePrint(const gset& g, point center, double radius, int plane) override;
-  // "ENDSEC", "  0", "EOF".
-  void Trailer();
-  // Writes the buffered bytes to the file.
-  void flush() override;
+  void CirclePrint(const gset& g, point center, double radius, int plane);
+  // Nothing to do: the text reaches the file where its owner writes it.
+  void flush() {}
+  // Bytes of text so far.
+  size_t size() const { return used_; }
 
  private:
-  const EntityHead* head_of(const gset& g) const;
-  platform::TextWriter& out_;
-  static constexpr size_t kMaxSets = 4;
-  const gset* sets_[kMaxSets] = {};
-  EntityHead heads_[kMaxSets];
-  size_t n_sets_ = 0;
+  char* room(size_t n);
+  const EntityHeads& heads_;
+  TextRoom& room_;
+  size_t used_ = 0;
   LineValues last_;
 };
-
-// The attribute lines of one gset as they go on disk: "  8", layer, "  6",
-// linetype name (cut at a NUL; "\n" in it becomes CR LF), " 62", colour.
-std::string render_attrs(const gset& g);
 
 }  // namespace conv

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "converter/scanner.h"
 #include "platform/textfile.h"
 
 namespace conv {
@@ -18,7 +19,6 @@ namespace {
 // A segment's text buffer that has grown beyond this is given back after
 // its write.
 constexpr size_t kKeepCapacity = 4 * 1024 * 1024;
-constexpr size_t kFirstCapacity = 64 * 1024;
 // Room in the arena: a segment's entities with usual numbers; a chunk's
 // text, and its pieces and values for lines of some 16 bytes.
 constexpr size_t kSegmentRoom = 1024 * 1024;
@@ -64,13 +64,11 @@ Pipeline::Pipeline(platform::TextReader& nc, platform::TextWriter& out, const gs
     : reader_(nc),
       out_(out),
       sets_(g),
+      heads_(g),
       workers_wanted_(workers),
       segment_entities_(std::max<size_t>(segment_entities, 1)),
       owner_(std::this_thread::get_id()) {
-  for (int i = 0; i < 4; ++i) {
-    heads_[i] = entity_head(g[i]);
-    entity_bytes_[i] = heads_[i].arc.size() + kUsualValues;
-  }
+  for (int i = 0; i < 4; ++i) entity_bytes_[i] = heads_.of(g[i]).arc.size() + kUsualValues;
   // Chunks: for each thread one being scanned and one waiting, two more for
   // the walk; segments: for each thread one being formatted, three more.
   for (size_t i = 0; i < size_t{workers} + 4; ++i) chunks_.push_back(std::make_unique<ChunkJob>());
@@ -295,40 +293,10 @@ bool Pipeline::read_one(Lock& lock) {
 
 // ---------------------------------------------------------------- segments
 
-char* Pipeline::Formatter::room(size_t n) {
-  if (used + n > capacity) {
-    const size_t bigger = std::max({used + n, 2 * capacity, kFirstCapacity});
-    std::unique_ptr<char[]> t(new char[bigger]);
-    if (used) std::memcpy(t.get(), text, used);
-    own = std::move(t);
-    text = own.get();
-    capacity = bigger;
-  }
-  return text + used;
-}
-
-void Pipeline::Formatter::LinePrint(point start, point end, const gset& g) {
-  const std::string& head = pipeline.heads_[&g - pipeline.sets_].line;
-  char* const p = room(head.size() + kEntityRoom);
-  used += static_cast<size_t>(put_line(p, head, start, end, last) - p);
-}
-
-void Pipeline::Formatter::ArcPrint(const gset& g, point center, arc a, int plane) {
-  const std::string& head = pipeline.heads_[&g - pipeline.sets_].arc;
-  char* const p = room(head.size() + kEntityRoom);
-  used += static_cast<size_t>(put_arc(p, head, center, a, plane) - p);
-}
-
-void Pipeline::Formatter::CirclePrint(const gset& g, point center, double radius, int plane) {
-  const std::string& head = pipeline.heads_[&g - pipeline.sets_].circle;
-  char* const p = room(head.size() + kEntityRoom);
-  used += static_cast<size_t>(put_circle(p, head, center, radius, plane) - p);
-}
-
 // A segment's blocks walked again from its state, into its text.
 void Pipeline::format(Segment& s) const {
   ModalState st = s.start;
-  Formatter f{*this, s.text, s.capacity, s.own};
+  Formatter f(heads_, s.room);
   NoHooks no_hooks;
   EveryBlock every_block;
   const Chunk& chunk = s.chunk->chunk;
@@ -336,7 +304,7 @@ void Pipeline::format(Segment& s) const {
   const double* values = chunk.values.data() + s.values;
   const char* stop_message = nullptr;
   Walk(chunk, i, s.end, values, st, sets_, f, no_hooks, every_block, stop_message);
-  s.size = f.used;
+  s.size = f.size();
 }
 
 // The oldest ready segment, formatted outside the lock, then written if it
@@ -361,14 +329,14 @@ void Pipeline::write_in_order(Lock& lock) {
     Segment* const s = slots_[next_write_ % slots_.size()];
     if (!s || s->seq != next_write_ || s->state != SegmentState::formatted) break;
     lock.unlock();
-    out_.put_through(s->text, s->size);
+    out_.put_through(s->room.text, s->size);
     lock.lock();
     slots_[next_write_ % slots_.size()] = nullptr;
     ++next_write_;
-    if (s->capacity > kKeepCapacity) {  // back to its usual room
-      s->own.reset();
-      s->text = s->arena;
-      s->capacity = s->arena ? kSegmentRoom : 0;
+    if (s->room.capacity > kKeepCapacity) {  // back to its usual room
+      s->room.own.reset();
+      s->room.text = s->arena;
+      s->room.capacity = s->arena ? kSegmentRoom : 0;
     }
     s->state = SegmentState::free;
     ChunkJob* const chunk = s->chunk;
@@ -430,10 +398,10 @@ void Pipeline::prepare_buffers() {
   for (auto& seg : segments_) {
     Segment& s = *seg;
     s.arena = room;
-    if (s.state == SegmentState::free && s.capacity < kSegmentRoom) {
-      s.own.reset();
-      s.text = room;
-      s.capacity = kSegmentRoom;
+    if (s.state == SegmentState::free && s.room.capacity < kSegmentRoom) {
+      s.room.own.reset();
+      s.room.text = room;
+      s.room.capacity = kSegmentRoom;
     }
     room += kSegmentRoom;
   }

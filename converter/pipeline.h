@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "converter/chunk.h"
 #include "converter/core.h"
 #include "converter/dxf.h"
-#include "converter/interp.h"
+#include "converter/reader.h"
+#include "converter/walker.h"
 
 namespace platform {
 class TextReader;
@@ -21,8 +23,12 @@ class TextWriter;
 
 namespace conv {
 
-// The line loop of a conversion (the work of RunBlocks with a DxfWriter),
-// with the same file, hook calls and outcome:
+enum class LoopEnd { input_end, stopped, cancelled };
+
+constexpr uint32_t kProgressEvery = 2000;
+
+// The line loop of a conversion, with the file, the hook calls and the
+// outcome of one that runs each block in turn on the calling thread:
 //
 // - Workers read the NC text into chunks, one reader at a time, and scan
 //   them (ChunkReader, ScanChunk).
@@ -32,7 +38,7 @@ namespace conv {
 //   thousand entities, each the pieces of one chunk and the state before
 //   them.
 // - Workers walk each segment again from that state into the DXF text
-//   (arcs constructed there), and the segments are written to the file in
+//   (a Formatter; arcs constructed there), and the segments are written to the file in
 //   their order, one writer at a time.
 //
 // Chunks and segments come from fixed sets, so memory stays bounded; for a
@@ -57,14 +63,19 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  // The line loop (see RunBlocks). When it returns, every entity drawn has
-  // gone to the text writer (put_through), in order.
+  // The line loop: every piece of the NC text as a block, in order, from
+  // the state st on. After every 2000th counted block it reports the percent
+  // read (on-disk position after the block / unit, as an unsigned 16-bit
+  // value) to hooks.progress; false there cancels. A stop gives its message.
+  // When it returns, every entity drawn has gone to the text writer
+  // (put_through), in order.
   LoopEnd run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& stop_message);
 
   // Threads besides the calling one for this machine: one per usable core
   // beyond the first, at most 7.
   static unsigned default_workers();
 
+ private:
   // The walk's output on the calling thread: counts the entities; arcs are
   // constructed later (kDefersArcs).
   struct Counter {
@@ -82,24 +93,7 @@ class Pipeline {
     // Before the R notice: the blocks before this piece are drawn.
     void flush();
   };
-  // A segment's output on a worker: its entities' DXF text.
-  struct Formatter {
-    Formatter(const Pipeline& pipeline, char*& text, size_t& capacity, std::unique_ptr<char[]>& own)
-        : pipeline(pipeline), text(text), capacity(capacity), own(own) {}
-    const Pipeline& pipeline;
-    char*& text;
-    size_t& capacity;
-    std::unique_ptr<char[]>& own;  // text when it is not in the arena
-    size_t used = 0;
-    LineValues last;
-    void LinePrint(point start, point end, const gset& g);
-    void ArcPrint(const gset& g, point center, arc a, int plane);
-    void CirclePrint(const gset& g, point center, double radius, int plane);
-    void flush() {}
-    char* room(size_t n);
-  };
 
- private:
   enum class ChunkState { free, reading, scanning, scanned, walking, walked };
   struct ChunkJob {
     Chunk chunk;
@@ -114,10 +108,9 @@ class Pipeline {
     ModalState start;           // the state before the first piece
     uint64_t seq = 0;           // order of hand-in
     SegmentState state = SegmentState::free;
-    char* text = nullptr;   // room in the arena, or own
+    TextRoom room;          // its text: in the arena, or its own
     char* arena = nullptr;  // its room in the arena, if any
-    std::unique_ptr<char[]> own;
-    size_t capacity = 0, size = 0;
+    size_t size = 0;        // bytes of text
   };
   // The segment the walk is in: from its first piece on, with the state
   // before it; drawn is where the blocks drawn so far end.
@@ -149,7 +142,7 @@ class Pipeline {
   ChunkReader reader_;
   platform::TextWriter& out_;
   const gset* sets_;
-  EntityHead heads_[4];
+  const EntityHeads heads_;
   size_t entity_bytes_[4];  // an entity's text of each gset, about
   const unsigned workers_wanted_;
   const size_t segment_entities_;

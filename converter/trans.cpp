@@ -39,11 +39,11 @@ int to_int(const char* s) {
   return static_cast<int>(v);
 }
 
-WSCstring linetype_of(WSCvifield* field) {
+std::string linetype_of(WSCvifield* field) {
   std::string s = text_of(field).str();
   Delsp(s.data());
   s.resize(std::strlen(s.c_str()));
-  return WSCstring(std::move(s));
+  return s;
 }
 
 // The core's way of telling and asking the user, on the main window.

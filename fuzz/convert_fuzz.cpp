@@ -81,7 +81,7 @@ Setup parse(const uint8_t* data, size_t size) {
         // A linetype field holds one line: the settings reader cuts its
         // values at the line break and the entry field is single-line.
         std::erase(text, '\n');
-        g.ltype = WSCstring(text);
+        g.ltype = text;
       }
     }
   }

@@ -180,7 +180,7 @@ class Walk {
     if (!pair(" 62")) return at(i_, "no colour");
     colour = value_;
     for (const gset* g : {&a, &b}) {
-      const char* name = g->ltype;
+      const char* name = g->ltype.c_str();
       if (layer == decimal(g->layer) && ltype == std::string_view(name, std::strlen(name)) &&
           colour == decimal(g->color))
         return "";

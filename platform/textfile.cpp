@@ -139,31 +139,6 @@ size_t TextReader::gets(char* buf, size_t size) {
   return n;
 }
 
-size_t TextReader::gets_view(const char*& piece, char* scratch, size_t size) {
-  if (size >= 2 && !error_ && (start_ < end_ || fill())) {
-    const size_t limit = size - 1;
-    char* s = buf_ + start_;
-    const size_t span = std::min(end_ - start_, limit);
-    const char* lf = find(s, '\n', span);
-    const size_t before_lf = lf ? static_cast<size_t>(lf - s) : span;
-    const char* cr = find(s, '\r', before_lf);
-    if (!cr && (lf || span == limit)) {  // a line ending in LF, or a full piece without CR
-      const size_t len = lf ? before_lf + 1 : span;
-      piece = s;
-      consume(len);
-      return len;
-    }
-    if (cr && cr + 1 == lf) {   // the line's only CR is that of its CR LF
-      s[before_lf - 1] = '\n';  // the delivered bytes are never looked at again
-      piece = s;
-      consume(before_lf + 1);
-      return before_lf;
-    }
-  }
-  piece = scratch;
-  return gets(scratch, size);
-}
-
 size_t TextReader::read_raw(char* dst, size_t n) {
   if (start_ < end_) {
     const size_t got = std::min(n, end_ - start_);

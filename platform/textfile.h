@@ -35,13 +35,6 @@ class TextReader {
   // drops what the call had gathered, as glibc's fgets does.
   size_t gets(char* buf, size_t size);
 
-  // The same piece as gets(buf, size), with the same effect on tell(), but
-  // without a copy where possible: piece points into the reader's own buffer
-  // when the piece lies there whole (its CR LF shown as "\n"), else into
-  // scratch (size bytes), filled as gets() fills it. The piece is not
-  // zero-terminated and stays valid until the next call on the reader.
-  size_t gets_view(const char*& piece, char* scratch, size_t size);
-
   // For a caller that splits pieces itself: up to n bytes as they stand on
   // disk (CR LF not translated) into dst, the buffered ones first, the rest
   // read straight from the descriptor. Returns how many; 0 at the end of

@@ -330,7 +330,7 @@ class DegenerateArcs : public testing::TestWithParam<Degenerate> {};
 TEST_P(DegenerateArcs, NothingDrawnBlockCounted) {
   const std::string nc = std::string(GetParam().nc) + "G01 X1. Y1.\n";
   convtest::Run r = convtest::run_nc(nc);
-  EXPECT_EQ(r.end, conv::LoopEnd::input_end);
+  EXPECT_EQ(r.end, conv::WalkEnd::done);
   for (const std::string& e : r.trace) EXPECT_EQ(e.substr(0, 4), "LINE");
   EXPECT_EQ(r.st.blocks, static_cast<uint32_t>(std::count(nc.begin(), nc.end(), '\n')));
   // The arc block's end point (x 5) is where the last line starts.

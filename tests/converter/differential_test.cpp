@@ -211,8 +211,7 @@ std::string head_text(const TempDir& dir) {
   {
     platform::TextWriter w;
     w.open(path.c_str());
-    conv::DxfWriter d(w, nullptr, 0);
-    d.HeadPrint();
+    conv::HeadPrint(w);
     w.close();
   }
   return convtest::read_file(path);

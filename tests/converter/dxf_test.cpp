@@ -98,19 +98,35 @@ std::vector<std::string> head_lines() {
   return h;
 }
 
-// Writes through a DxfWriter into a temporary file and gives back the bytes.
+// Writes through a text writer into a temporary file and gives back the bytes.
 template <typename F>
-std::string written(F&& body, const gset* g = nullptr, size_t n = 0) {
+std::string written(F&& body) {
   convtest::TempDir dir;
   const std::string path = dir / "out.dxf";
   {
     platform::TextWriter out;
     EXPECT_TRUE(out.open(path.c_str()));
-    conv::DxfWriter w(out, g, n);
-    body(w);
+    body(out);
     EXPECT_TRUE(out.close());
   }
   return convtest::read_file(path);
+}
+
+// The text of the entities that body draws through the formatter of the
+// gsets g (G00..G03).
+template <typename F>
+std::string formatted(const gset g[4], F&& body) {
+  const conv::EntityHeads heads(g);
+  conv::TextRoom room;
+  conv::Formatter f(heads, room);
+  body(f);
+  return std::string(room.text, f.size());
+}
+// The same with one gset for every motion code; body draws with g.
+template <typename F>
+std::string formatted(const gset& one, F&& body) {
+  const gset g[4] = {one, one, one, one};
+  return formatted(g, [&](conv::Formatter& f) { body(f, g[0]); });
 }
 
 TEST(DxfHead, ByteForByte) {
@@ -120,25 +136,24 @@ TEST(DxfHead, ByteForByte) {
   for (size_t i = 0; i + 1 < h.size(); i += 2)
     if (h[i] == "  3") pictures.push_back(h[i + 1].size());
   EXPECT_EQ(pictures, (std::vector<size_t>{44, 44, 45, 47, 47, 44}));
-  const std::string bytes = written([](conv::DxfWriter& w) { w.HeadPrint(); });
+  const std::string bytes = written([](platform::TextWriter& out) { conv::HeadPrint(out); });
   EXPECT_EQ(bytes, crlf(h));
 }
 
 TEST(DxfHead, FileWithoutMovesHas170Lines) {
   std::vector<std::string> expect = head_lines();
   expect.insert(expect.end(), {"ENDSEC", "  0", "EOF"});
-  const std::string bytes = written([](conv::DxfWriter& w) {
-    w.HeadPrint();
-    w.Trailer();
+  const std::string bytes = written([](platform::TextWriter& out) {
+    conv::HeadPrint(out);
+    conv::Trailer(out);
   });
   EXPECT_EQ(bytes, crlf(expect));
   EXPECT_EQ(expect.size(), 170u);
 }
 
 TEST(DxfEntities, Line) {
-  const gset g{1, 7, "DASHED"};
-  const std::string bytes = written([&](conv::DxfWriter& w) {
-    w.LinePrint(point{0, 0, 0}, point{10, 5.5, 0}, g);
+  const std::string bytes = formatted(gset{1, 7, "DASHED"}, [](conv::Formatter& f, const gset& g) {
+    f.LinePrint(point{0, 0, 0}, point{10, 5.5, 0}, g);
   });
   EXPECT_EQ(bytes, crlf({"LINE",      "  8",      "1",        "  6",      "DASHED",   " 62",      "7",
                          " 10",       "0.000000", " 20",      "0.000000", " 30",      "0.000000", " 11",
@@ -148,11 +163,10 @@ TEST(DxfEntities, Line) {
 // A value's text is kept for the next LINE while the value stays the same:
 // a negative zero is another value than zero, a NaN keeps its own text.
 TEST(DxfEntities, LinesOfTheSameAndOfOtherValues) {
-  const gset g{1, 7, "DASHED"};
   const double nan = std::nan("");
-  const std::string bytes = written([&](conv::DxfWriter& w) {
-    w.LinePrint(point{0, -0.0, 2}, point{-0.0, 0, 2}, g);
-    w.LinePrint(point{-0.0, 0, 2}, point{nan, 0.25, -nan}, g);
+  const std::string bytes = formatted(gset{1, 7, "DASHED"}, [&](conv::Formatter& f, const gset& g) {
+    f.LinePrint(point{0, -0.0, 2}, point{-0.0, 0, 2}, g);
+    f.LinePrint(point{-0.0, 0, 2}, point{nan, 0.25, -nan}, g);
   });
   const std::vector<std::string> head = {"LINE", "  8", "1", "  6", "DASHED", " 62", "7"};
   std::vector<std::string> expect = head;
@@ -178,9 +192,8 @@ class DxfArc : public testing::TestWithParam<ArcCase> {};
 
 TEST_P(DxfArc, Bytes) {
   const ArcCase& c = GetParam();
-  const gset g{2, -1, "HIDDEN"};
-  const std::string bytes = written([&](conv::DxfWriter& w) {
-    w.ArcPrint(g, point{4, -3, 0.25}, c.a, c.plane);
+  const std::string bytes = formatted(gset{2, -1, "HIDDEN"}, [&](conv::Formatter& f, const gset& g) {
+    f.ArcPrint(g, point{4, -3, 0.25}, c.a, c.plane);
   });
   std::vector<std::string> expect = {"ARC",      "  8", "2",         "  6", "HIDDEN",   " 62", "-1",    " 10",
                                      "4.000000", " 20", "-3.000000", " 30", "0.250000", " 40", c.radius};
@@ -213,10 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ArcCase>& i) { return std::string(i.param.name); });
 
 // A CIRCLE is the ARC's lines without the angles, the extrusion by plane
-// included; the attributes of a gset of the writer's own or of any other.
+// included.
 TEST(DxfEntities, CircleInEachPlane) {
-  const gset g[1] = {{2, -1, "HIDDEN"}};
-  const gset other{2, -1, "HIDDEN"};
   for (const auto& [plane, extrusion] :
        {std::pair{17, kNone}, std::pair{18, kZx}, std::pair{19, kYz}, std::pair{20, kNone}}) {
     std::vector<std::string> expect = {"CIRCLE",    "  8", "2",        "  6",      "HIDDEN",
@@ -224,16 +235,10 @@ TEST(DxfEntities, CircleInEachPlane) {
                                        "-3.000000", " 30", "0.250000", " 40",      "10.500000"};
     expect.insert(expect.end(), extrusion.begin(), extrusion.end());
     expect.push_back("  0");
-    EXPECT_EQ(written(
-                  [&](conv::DxfWriter& w) {
-                    w.CirclePrint(g[0], point{4, -3, 0.25}, 10.5, plane);
-                  },
-                  g, 1),
-              crlf(expect))
-        << plane;
-    EXPECT_EQ(written([&](conv::DxfWriter& w) {
-                w.CirclePrint(other, point{4, -3, 0.25}, 10.5, plane);
-              }),
+    EXPECT_EQ(formatted(gset{2, -1, "HIDDEN"},
+                        [&](conv::Formatter& f, const gset& g) {
+                          f.CirclePrint(g, point{4, -3, 0.25}, 10.5, plane);
+                        }),
               crlf(expect))
         << plane;
   }
@@ -247,18 +252,24 @@ struct AttrCase {
 
 class DxfAttrs : public testing::TestWithParam<AttrCase> {};
 
-// The attributes come out the same whether the gset was rendered once up
-// front (the conversion's own four) or per entity (any other).
-TEST_P(DxfAttrs, RenderedOnceOrPerEntity) {
+// Each entity has the attributes of the gset it is drawn with, among the
+// four whose heads were rendered up front.
+TEST_P(DxfAttrs, OfTheGsetDrawnWith) {
   const AttrCase& c = GetParam();
   std::vector<std::string> expect = {"LINE"};
   expect.insert(expect.end(), c.lines.begin(), c.lines.end());
   expect.insert(expect.end(), {" 10", "0.000000", " 20", "0.000000", " 30", "0.000000", " 11",
                                "10000000.000000", " 21", "-0.000001", " 31", "0.000000", "  0"});
   const point a{0, 0, 0}, b{1e7, -0.0000006, 0};
-  const gset own[1] = {c.g};
-  EXPECT_EQ(written([&](conv::DxfWriter& w) { w.LinePrint(a, b, own[0]); }, own, 1), crlf(expect));
-  EXPECT_EQ(written([&](conv::DxfWriter& w) { w.LinePrint(a, b, c.g); }), crlf(expect));
+  gset g[4];
+  convtest::test_gsets(g);
+  for (int code = 0; code < 4; ++code) {
+    gset with_case[4] = {g[0], g[1], g[2], g[3]};
+    with_case[code] = c.g;
+    EXPECT_EQ(formatted(with_case, [&](conv::Formatter& f) { f.LinePrint(a, b, with_case[code]); }),
+              crlf(expect))
+        << "G0" << code;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,9 +285,39 @@ INSTANTIATE_TEST_SUITE_P(
                  {"  8", "1", "  6", "\x83\x5c\x83\x58", " 62", "1"}}),
     [](const testing::TestParamInfo<AttrCase>& i) { return std::string(i.param.name); });
 
+// Text that outgrows the room it was given goes on in room of its own,
+// whole and in order; nothing is written beyond the given room.
+TEST(DxfEntities, TextOutgrowsItsGivenRoom) {
+  gset g[4];
+  convtest::test_gsets(g);
+  const conv::EntityHeads heads(g);
+  constexpr size_t kGiven = 5000, kGuard = 64;
+  std::vector<char> given(kGiven + kGuard, 'S');
+  conv::TextRoom room;
+  room.text = given.data();
+  room.capacity = kGiven;
+  conv::Formatter f(heads, room);
+  std::string expect;
+  for (int i = 0; i < 500; ++i) {
+    const point a{i * 0.5, 1, 0}, b{i * 0.5 + 1, -2, 0};
+    const arc r{10, 20.0 + i, 3};
+    if (i % 3 == 2) {
+      f.ArcPrint(g[2], a, r, 18);
+      expect += formatted(g, [&](conv::Formatter& one) { one.ArcPrint(g[2], a, r, 18); });
+    } else {
+      f.LinePrint(a, b, g[1]);
+      expect += formatted(g, [&](conv::Formatter& one) { one.LinePrint(a, b, g[1]); });
+    }
+  }
+  ASSERT_NE(room.text, given.data());
+  EXPECT_GE(room.capacity, f.size());
+  EXPECT_EQ(std::string(room.text, f.size()), expect);
+  EXPECT_EQ(std::string(given.end() - kGuard, given.end()), std::string(kGuard, 'S'));
+}
+
 TEST(DxfEntities, NameCutAtNul) {
-  const gset g{1, 1, WSCstring(std::string("AB\0CD", 5))};
-  const std::string bytes = written([&](conv::DxfWriter& w) { w.LinePrint({}, {}, g); });
+  const std::string bytes = formatted(gset{1, 1, std::string("AB\0CD", 5)},
+                                      [](conv::Formatter& f, const gset& g) { f.LinePrint({}, {}, g); });
   EXPECT_NE(bytes.find("  6\r\nAB\r\n 62\r\n"), std::string::npos) << bytes;
 }
 

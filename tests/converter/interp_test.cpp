@@ -125,10 +125,10 @@ TEST_P(Interp, TraceAndStop) {
     convtest::Run r = run_nc(bytes);
     EXPECT_EQ(r.trace, c.trace);
     if (c.stop) {
-      EXPECT_EQ(r.end, conv::LoopEnd::stopped);
+      EXPECT_EQ(r.end, conv::WalkEnd::stopped);
       EXPECT_EQ(r.stop, c.stop);
     } else {
-      EXPECT_EQ(r.end, conv::LoopEnd::input_end) << r.stop;
+      EXPECT_EQ(r.end, conv::WalkEnd::done) << r.stop;
     }
   }
 }

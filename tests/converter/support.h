@@ -14,8 +14,10 @@
 
 #include "converter/core.h"
 #include "converter/dxf.h"
-#include "converter/interp.h"
 #include "converter/numbers.h"
+#include "converter/reader.h"
+#include "converter/scanner.h"
+#include "converter/walker.h"
 #include "platform/textfile.h"
 
 namespace convtest {
@@ -33,24 +35,26 @@ inline void test_gsets(gset g[4]) {
   g[3] = gset{13, 4, "DASHDOT"};
 }
 
-// Records each entity as one line of text:
+// A walk's output (see conv::Walk) that records each entity as one line of
+// text:
 //   LINE G01 (x,y,z)-(x,y,z)
 //   ARC G03 c(x,y,z) r<radius> a<start>..<end> p<plane>
 //   CIRCLE G03 c(x,y,z) r<radius> p<plane>
-class Recorder : public conv::Drawing {
+class Recorder {
  public:
   explicit Recorder(const gset* g) : g_(g) {}
   std::vector<std::string> trace;
-  void LinePrint(point s, point e, const gset& g) override {
+  void LinePrint(point s, point e, const gset& g) {
     trace.push_back("LINE " + code(g) + " " + pt(s) + "-" + pt(e));
   }
-  void ArcPrint(const gset& g, point c, arc a, int plane) override {
+  void ArcPrint(const gset& g, point c, arc a, int plane) {
     trace.push_back("ARC " + code(g) + " c" + pt(c) + " r" + f6(a.radius) + " a" + f6(a.start_deg) + ".." +
                     f6(a.end_deg) + " p" + std::to_string(plane));
   }
-  void CirclePrint(const gset& g, point c, double radius, int plane) override {
+  void CirclePrint(const gset& g, point c, double radius, int plane) {
     trace.push_back("CIRCLE " + code(g) + " c" + pt(c) + " r" + f6(radius) + " p" + std::to_string(plane));
   }
+  void flush() {}
   static std::string pt(point p) { return "(" + f6(p.x) + "," + f6(p.y) + "," + f6(p.z) + ")"; }
 
  private:
@@ -126,11 +130,12 @@ inline std::string crlf(const std::vector<std::string>& lines) {
   return s;
 }
 
-// Runs the line loop over an NC text (bytes as on disk) and records the
-// entities; hooks sees the R notice and the progress.
+// Walks an NC text (bytes as on disk) through the core's own stages on this
+// thread: the reader's chunks, the scanner, the walker into a Recorder.
+// hooks sees the R notice (the progress is the pipeline's: see core_test).
 struct Run {
   std::vector<std::string> trace;
-  conv::LoopEnd end = conv::LoopEnd::input_end;
+  conv::WalkEnd end = conv::WalkEnd::done;
   std::string stop;  // the stop message
   conv::ModalState st;
 };
@@ -144,8 +149,18 @@ inline Run run_nc(const std::string& nc_bytes, conv::Hooks& hooks, conv::ModalSt
   Recorder rec(g);
   Run r;
   r.st = start;
+  struct EveryBlock final : conv::AfterBlock {
+    bool counted(size_t) override { return true; }
+  } every_block;
+  conv::ChunkReader reader(nc);
+  conv::Chunk chunk;
   const char* msg = nullptr;
-  r.end = conv::RunBlocks(nc, 1, r.st, g, rec, hooks, msg);
+  while (r.end == conv::WalkEnd::done && reader.next(chunk)) {
+    conv::ScanChunk(chunk);
+    size_t i = 0;
+    const double* values = chunk.values.data();
+    r.end = conv::Walk(chunk, i, chunk.pieces.size(), values, r.st, g, rec, hooks, every_block, msg);
+  }
   if (msg) r.stop = msg;
   r.trace = rec.trace;
   return r;

@@ -110,19 +110,6 @@ class TextFileTest : public ::testing::Test {
     return pieces;
   }
 
-  // The same through gets_view.
-  static std::vector<Piece> read_all_views(const std::string& p, size_t size = 255) {
-    TextReader r;
-    EXPECT_TRUE(r.open(p.c_str()));
-    std::vector<Piece> pieces;
-    std::vector<char> scratch(size);
-    const char* piece = nullptr;
-    while (size_t n = r.gets_view(piece, scratch.data(), size))
-      pieces.push_back({std::string(piece, n), r.tell()});
-    EXPECT_FALSE(r.error());
-    return pieces;
-  }
-
   std::string dir_;
 };
 
@@ -156,7 +143,6 @@ TEST_F(TextFileTest, PiecesAndPositions) {
     SCOPED_TRACE(c.name);
     const std::string p = make("case", c.disk);
     EXPECT_EQ(read_all(p), c.pieces);
-    EXPECT_EQ(read_all_views(p), c.pieces);
   }
 }
 
@@ -186,7 +172,6 @@ TEST_F(TextFileTest, CarriageReturnAtTheBufferEnd) {
     const std::string p = make("edge", c.disk);
     const std::vector<Piece> expected = reference_pieces(c.disk, 255);
     EXPECT_EQ(read_all(p), expected);
-    EXPECT_EQ(read_all_views(p), expected);
   }
   // Written out for the first case: the piece that holds the boundary.
   const std::vector<Piece> pieces = read_all(make("edge", fill + "\r\nnext\r\n"));
@@ -197,7 +182,7 @@ TEST_F(TextFileTest, CarriageReturnAtTheBufferEnd) {
 }
 
 // Random contents full of CR and LF across several buffers, read with
-// random sizes, gets and gets_view mixed, against the plain definition.
+// random sizes, against the plain definition.
 TEST_F(TextFileTest, RandomContentsLikeTheDefinition) {
   std::mt19937_64 rng(11);
   for (int round = 0; round < 3; ++round) {
@@ -210,13 +195,7 @@ TEST_F(TextFileTest, RandomContentsLikeTheDefinition) {
     std::vector<char> buf(300);
     for (int failures = 0; failures < 3;) {
       const size_t size = 2 + rng() % 298;
-      std::string got;
-      if (rng() & 1) {
-        got.assign(buf.data(), r.gets(buf.data(), size));
-      } else {
-        const char* piece = nullptr;
-        got.assign(piece, r.gets_view(piece, buf.data(), size));
-      }
+      const std::string got(buf.data(), r.gets(buf.data(), size));
       if (pos == disk.size()) {
         EXPECT_EQ(got, "");
         break;
@@ -256,20 +235,6 @@ TEST_F(TextFileTest, TenMegabyteLine) {
   EXPECT_FALSE(r.error());
 }
 
-TEST_F(TextFileTest, GetsViewNeedsNoCopyForPlainLines) {
-  const std::string p = make("plain", "G01 X1\r\nG02\n");
-  TextReader r;
-  ASSERT_TRUE(r.open(p.c_str()));
-  char scratch[255];
-  const char* piece = nullptr;
-  ASSERT_EQ(r.gets_view(piece, scratch, sizeof scratch), 7u);
-  EXPECT_NE(piece, scratch);
-  EXPECT_EQ(std::string(piece, 7), "G01 X1\n");
-  ASSERT_EQ(r.gets_view(piece, scratch, sizeof scratch), 4u);
-  EXPECT_EQ(std::string(piece, 4), "G02\n");
-  EXPECT_EQ(r.tell(), 12u);
-}
-
 // A file that opens but whose every read fails (EIO).
 TEST_F(TextFileTest, FileWhoseReadFails) {
   TextReader r;
@@ -279,9 +244,6 @@ TEST_F(TextFileTest, FileWhoseReadFails) {
   EXPECT_EQ(r.gets(buf, sizeof buf), 0u);
   EXPECT_TRUE(r.error());
   EXPECT_STREQ(buf, "");
-  const char* piece = nullptr;
-  EXPECT_EQ(r.gets_view(piece, buf, sizeof buf), 0u);
-  EXPECT_TRUE(r.error());
 
   // Opening another file starts afresh.
   ASSERT_TRUE(r.open(make("after", "ok\r\n").c_str()));

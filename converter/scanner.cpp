@@ -1,12 +1,12 @@
-// The NC block interpreter: the line loop, the word scanner, the thousandths
-// rule, the modal state and the block end. Knows no file format and no window.
-#include "converter/interp.h"
+// The scanner: finds the words of every piece of a chunk and reads their
+// numbers, 16 or 32 bytes at a time. Knows no modal state, no DXF and no window.
+#include "converter/scanner.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -14,24 +14,11 @@
 #endif
 
 #include "converter/numbers.h"
-#include "converter/pipeline.h"
-#include "platform/textfile.h"
 
 namespace conv {
-
-const char* const kMsgUnreadable = "このNCデータは読み込みません。";
-const char* const kMsgTooLong = "一つの値は16桁までです。";
-const char* const kMsgG00WithIJKR = "G00にIJKRが含まれています。";
-const char* const kMsgG01WithIJKR = "G01にIJKRが含まれています。";
-const char* const kMsgG02WithBoth = "G02にIJKとRが同時に含まれています。";
-const char* const kMsgG03WithBoth = "G03にIJKとRが同時に含まれています。";
-
 namespace {
 
 constexpr size_t kMaxNumberBytes = 16;
-// fgets(line, 255, nc): pieces of at most 254 characters.
-constexpr size_t kPieceSize = 255;
-constexpr size_t kPieceChars = kPieceSize - 1;
 
 inline bool is_number_byte(unsigned char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
@@ -42,8 +29,11 @@ inline bool skipped(unsigned char c) { return c == '(' || c == '/' || c == '*' |
 // int range gives INT_MIN, as the 32-bit truncating conversion does.
 inline int integer_part(double v) { return v > -2147483649.0 ? static_cast<int>(v) : INT_MIN; }
 
+// A letter's slot: a counted letter's own (PieceWords::Letter), G's, or
+// that of every other byte.
+constexpr uint8_t kG = kCountedLetters, kOther = kCountedLetters + 1;
+
 // A piece's words while it is scanned: the counted words' values by slot.
-enum Slot : uint8_t { kX, kY, kZ, kI, kJ, kK, kR, kG, kOther };
 struct Scan {
   PieceWords piece;
   double value[kCountedLetters];
@@ -68,7 +58,7 @@ inline void g_word(Scan& s, double v) {
 constexpr auto kSlots = [] {
   std::array<uint8_t, 256> t{};
   for (auto& slot : t) slot = kOther;
-  const char letters[] = "XYZIJKRG";
+  const char letters[] = "XYZIJKRG";  // PieceWords::Letter's order, then G
   for (uint8_t i = 0; i < 8; ++i) t[static_cast<unsigned char>(letters[i])] = i;
   return t;
 }();
@@ -89,36 +79,6 @@ inline void take_word(unsigned char letter, double v, bool has_point, Scan& s) {
 inline double* pack(const Scan& s, double* out) {
   for (unsigned seen = s.piece.seen; seen; seen &= seen - 1) *out++ = s.value[std::countr_zero(seen)];
   return out;
-}
-
-// A scanned piece takes effect on the state: its G words, then its counted
-// words (values packed in slot order).
-inline void apply(const PieceWords& pw, const double* values, ModalState& st, BlockWords& w) {
-  if (pw.set & PieceWords::kMotion) st.motion = pw.motion;
-  if (pw.set & PieceWords::kDistance) st.distance = pw.distance;
-  if (pw.set & PieceWords::kPlane) st.plane = pw.plane;
-  const unsigned seen = pw.seen;
-  if (!seen) return;
-  if (seen & (1u << kX)) st.endpo.x = *values++;
-  if (seen & (1u << kY)) st.endpo.y = *values++;
-  if (seen & (1u << kZ)) st.endpo.z = *values++;
-  if (seen & (1u << kI)) st.centerpo.x = st.startpo.x + *values++;
-  if (seen & (1u << kJ)) st.centerpo.y = st.startpo.y + *values++;
-  if (seen & (1u << kK)) st.centerpo.z = st.startpo.z + *values++;
-  if (seen & (1u << kR)) st.arcrec.radius = *values;
-  w.x = seen >> kX & 1;
-  w.y = seen >> kY & 1;
-  w.z = seen >> kZ & 1;
-  w.i = seen >> kI & 1;
-  w.j = seen >> kJ & 1;
-  w.k = seen >> kK & 1;
-  w.r = seen >> kR & 1;
-}
-
-const char* stop_text(uint8_t stop) {
-  return stop == PieceWords::kUnreadable ? kMsgUnreadable
-         : stop == PieceWords::kTooLong  ? kMsgTooLong
-                                         : nullptr;
 }
 
 // The word scanner looks at 16 or 32 bytes at a time: bit masks show where
@@ -250,41 +210,6 @@ inline const unsigned char* piece_end(const unsigned char* p) {
 
 }  // namespace
 
-// The block end of a scanned piece.
-template <class Out>
-BlockResult BlockEnd(ModalState& st, const BlockWords& w, const gset g[4], Out& out, Hooks& hooks) {
-  if (!w.any()) return {};
-  if (st.distance == 1) {
-    if (w.x) st.endpo.x = st.startpo.x + st.endpo.x;
-    if (w.y) st.endpo.y = st.startpo.y + st.endpo.y;
-    if (w.z) st.endpo.z = st.startpo.z + st.endpo.z;
-  }
-  switch (st.motion) {
-    case 0:
-      if (w.ijk() || w.r) return {BlockResult::stop, kMsgG00WithIJKR};
-      out.LinePrint(st.startpo, st.endpo, g[0]);
-      break;
-    case 1:
-      if (w.ijk() || w.r) return {BlockResult::stop, kMsgG01WithIJKR};
-      out.LinePrint(st.startpo, st.endpo, g[1]);
-      break;
-    case 2:
-      if (w.ijk() && w.r) return {BlockResult::stop, kMsgG02WithBoth};
-      ArcStep(2, st, w, g[2], out, hooks);
-      break;
-    case 3:
-      if (w.ijk() && w.r) return {BlockResult::stop, kMsgG03WithBoth};
-      ArcStep(3, st, w, g[3], out, hooks);
-      break;
-    default:
-      break;  // no motion of ours: nothing drawn
-  }
-  st.startpo = st.endpo;
-  st.centerpo = st.endpo;
-  ++st.blocks;
-  return {BlockResult::counted, nullptr};
-}
-
 void ScanChunk(Chunk& chunk) {
   const unsigned char* const begin = chunk.text();
   const unsigned char* const end = begin + chunk.size;
@@ -307,136 +232,5 @@ void ScanChunk(Chunk& chunk) {
     p = e;
   }
 }
-
-namespace {
-
-// The length of the whole pieces at the start of text[0, n), the text of a
-// chunk's read when the file holds more: up to its last line break, then
-// the pieces of 254 bytes of a stretch without one that are sure to end
-// there (a CR as the 254th character would take an LF right after it along).
-size_t whole_pieces(const unsigned char* text, size_t n) {
-  const void* lf = memrchr(text, '\n', n);
-  const unsigned char* p = lf ? static_cast<const unsigned char*>(lf) + 1 : text;
-  while (p + kPieceSize <= text + n) p += kPieceChars;
-  return static_cast<size_t>(p - text);
-}
-
-// The same when a read error ends the text at text + n: every piece that
-// fgets completes without another read.
-size_t pieces_before_error(const unsigned char* text, size_t n) {
-  const unsigned char* p = text;
-  const unsigned char* const end = text + n;
-  for (;;) {
-    const size_t left = static_cast<size_t>(end - p);
-    const auto* lf = static_cast<const unsigned char*>(std::memchr(p, '\n', std::min(left, kPieceSize)));
-    if (lf && (lf - p < static_cast<ptrdiff_t>(kPieceChars) || p[kPieceChars - 1] == '\r')) {
-      p = lf + 1;
-    } else if (left > kPieceChars || (left == kPieceChars && p[kPieceChars - 1] != '\r')) {
-      p += kPieceChars;
-    } else {
-      return static_cast<size_t>(p - text);
-    }
-  }
-}
-
-constexpr auto kBitCount = [] {
-  std::array<uint8_t, 128> t{};
-  for (unsigned i = 0; i < 128; ++i) t[i] = static_cast<uint8_t>(std::popcount(i));
-  return t;
-}();
-
-}  // namespace
-
-bool ChunkReader::next(Chunk& chunk) {
-  unsigned char* const text = chunk.text();
-  std::memcpy(text, rest_, rest_size_);
-  chunk.at = nc_.tell() - rest_size_;
-  size_t n = rest_size_;
-  const size_t full = rest_size_ + Chunk::kRead;
-  while (more_ && n < full) {
-    const size_t got = nc_.read_raw(reinterpret_cast<char*>(text) + n, full - n);
-    if (got == 0) more_ = false;
-    n += got;
-  }
-  if (more_) {
-    chunk.size = whole_pieces(text, n);
-  } else {
-    chunk.size = nc_.error() ? pieces_before_error(text, n) : n;
-  }
-  rest_size_ = more_ ? n - chunk.size : 0;
-  std::memcpy(rest_, text + chunk.size, rest_size_);
-  chunk.pieces.clear();
-  chunk.values.clear();
-  return chunk.size > 0;
-}
-
-template <class Out>
-WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, ModalState& st,
-             const gset g[4], Out& out, Hooks& hooks, AfterBlock& after, const char*& stop_message) {
-  for (; i < end; ++i) {
-    const PieceWords& pw = chunk.pieces[i];
-    BlockWords w;
-    apply(pw, values, st, w);
-    values += kBitCount[pw.seen];
-    if (pw.stop) {
-      stop_message = stop_text(pw.stop);
-      return WalkEnd::stopped;
-    }
-    if constexpr (requires { out.at_piece(i); }) out.at_piece(i);
-    const BlockResult r = BlockEnd(st, w, g, out, hooks);
-    if (r.kind == BlockResult::stop) {
-      stop_message = r.message;
-      return WalkEnd::stopped;
-    }
-    if (r.kind == BlockResult::counted && !after.counted(i + 1)) {
-      ++i;
-      return WalkEnd::cancelled;
-    }
-  }
-  return WalkEnd::done;
-}
-
-LoopEnd RunBlocks(platform::TextReader& nc, uint32_t unit, ModalState& st, const gset g[4], Drawing& out,
-                  Hooks& hooks, const char*& stop_message) {
-  ChunkReader reader(nc);
-  Chunk chunk;
-  // At every 2000th counted block, the progress value from the on-disk
-  // position after the block.
-  struct Progress final : AfterBlock {
-    Progress(const ModalState& st, const Chunk& chunk, uint32_t unit, Drawing& out, Hooks& hooks)
-        : st(st), chunk(chunk), unit(unit), out(out), hooks(hooks) {}
-    bool counted(size_t i) override {
-      if (st.blocks % kProgressEvery != 0) return true;
-      out.flush();
-      return hooks.progress(static_cast<unsigned short>((chunk.at + chunk.pieces[i - 1].end) / unit));
-    }
-    const ModalState& st;
-    const Chunk& chunk;
-    uint32_t unit;
-    Drawing& out;
-    Hooks& hooks;
-  } progress(st, chunk, unit, out, hooks);
-  while (reader.next(chunk)) {
-    ScanChunk(chunk);
-    size_t i = 0;
-    const double* values = chunk.values.data();
-    switch (Walk(chunk, i, chunk.pieces.size(), values, st, g, out, hooks, progress, stop_message)) {
-      case WalkEnd::stopped:
-        return LoopEnd::stopped;
-      case WalkEnd::cancelled:
-        return LoopEnd::cancelled;
-      case WalkEnd::done:
-        break;
-    }
-  }
-  return LoopEnd::input_end;
-}
-
-template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4], Drawing&,
-                      Hooks&, AfterBlock&, const char*&);
-template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4],
-                      Pipeline::Counter&, Hooks&, AfterBlock&, const char*&);
-template WalkEnd Walk(const Chunk&, size_t&, size_t, const double*&, ModalState&, const gset[4],
-                      Pipeline::Formatter&, Hooks&, AfterBlock&, const char*&);
 
 }  // namespace conv
