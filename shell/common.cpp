@@ -1,6 +1,6 @@
 // The UI lock and the path steps that several shell procedures share.
 // Knows the widget handles and how a settings file is opened; knows no dialog.
-#include "converter/handles.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 namespace shell {

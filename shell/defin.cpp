@@ -2,7 +2,7 @@
 // default NC folder field. Knows the fields and the dialog; knows no file.
 #include <cstring>
 
-#include "converter/handles.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 void defin(WSCbase*) {

@@ -2,7 +2,7 @@
 // chosen path goes into the NC file path field. Knows the fields and the dialog.
 #include <cstring>
 
-#include "converter/handles.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 void openf(WSCbase*) {

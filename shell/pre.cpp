@@ -1,7 +1,7 @@
 // The save-location mode chosen on the radio group: the save folder from the NC file,
 // a folder dialog or the default DXF folder. Knows the fields and the dialog; no file.
-#include "converter/handles.h"
 #include "platform/sjis.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 namespace {

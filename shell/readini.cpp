@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "converter/handles.h"
 #include "platform/textfile.h"
 #include "platform/windows.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-#include "converter/trans.h"
 #include "kit/kit.h"
 #include "platform/textfile.h"
+#include "shell/trans.h"
 
 // Event procedures of the shell, each in a source file of its own name.
 void readini(WSCbase*);

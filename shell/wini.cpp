@@ -1,8 +1,8 @@
 // The settings writer: writes "user.ini" anew from the template "default.ini"
 // with the current folder and layer fields. Knows the fields; knows no dialog.
-#include "converter/handles.h"
 #include "platform/textfile.h"
 #include "platform/windows.h"
+#include "shell/handles.h"
 #include "shell/replace_file.h"
 #include "shell/shell.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/handles.h"
 #include "kit/kit.h"
 #include "kit/script/script_device.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 namespace shell_test {

@@ -1,16 +1,16 @@
 // trans: reads the conversion fields, forms the output path, takes the UI
 // lock and runs the conversion core with the working dialog and the message
 // boxes. Knows the widgets through their handles; knows no FLTK.
-#include "converter/trans.h"
+#include "shell/trans.h"
 
 #include <climits>
 #include <cstring>
 #include <string>
 
 #include "converter/core.h"
-#include "converter/handles.h"
 #include "platform/sjis.h"
 #include "platform/windows.h"
+#include "shell/handles.h"
 
 namespace {
 

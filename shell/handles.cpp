@@ -1,5 +1,5 @@
 // Storage of the main window's widget handles (see handles.h).
-#include "converter/handles.h"
+#include "shell/handles.h"
 
 WSCmainWindow* newwin000;
 WSCmenuArea* newmenu_003;

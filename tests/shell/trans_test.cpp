@@ -1,11 +1,11 @@
 // trans through the script device: the fields to the DXF file, the UI lock
 // on every way out, the working dialog, cancel and each message box.
-#include "converter/trans.h"
+#include "shell/trans.h"
 
 #include <gtest/gtest.h>
 
-#include "converter/handles.h"
 #include "kit/script/script_device.h"
+#include "shell/handles.h"
 #include "tests/converter/support.h"
 
 namespace {
