@@ -1,6 +1,7 @@
 // trans: reads the conversion fields, forms the output path, takes the UI
 // lock and runs the conversion core with the working dialog and the message
-// boxes. Knows the widgets through their handles; knows no FLTK.
+// boxes. Knows the widgets through their handles and the core only through
+// converter/core.h; knows no FLTK.
 #include "shell/trans.h"
 
 #include <climits>
