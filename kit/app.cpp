@@ -11,8 +11,6 @@
 
 namespace {
 
-bool g_default_device_factory = false;
-
 std::vector<WSCfontSpec>& font_table() {
   static auto* table = new std::vector<WSCfontSpec>;
   return *table;
@@ -90,7 +88,9 @@ WSDappDev* WSGIappDev() {
   return dev;
 }
 
-void WSGFdeviceInitialize() { g_default_device_factory = true; }
+// The device layer is the device library linked into the program (kit_fltk or
+// kit_script); _win_main makes its device. Nothing is left to install here.
+void WSGFdeviceInitialize() {}
 
 WSClocaleSet* WSGIappLocaleSet() {
   static auto* locale = new WSClocaleSet;
