@@ -26,12 +26,12 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/handles.h"
 #include "fuzz/ini_model.h"
 #include "fuzz/work_dir.h"
 #include "kit/kit.h"
 #include "kit/script/script_device.h"
 #include "platform/windows.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 namespace {

@@ -3,15 +3,13 @@
 #include "kit/app.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "kit/base.h"
 #include "kit/device.h"
+#include "platform/atoi.h"
 
 namespace {
-
-bool g_default_device_factory = false;
 
 std::vector<WSCfontSpec>& font_table() {
   static auto* table = new std::vector<WSCfontSpec>;
@@ -25,12 +23,6 @@ std::vector<WSCcursorSpec>& cursor_table() {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-int to_int(const char* first, const char* last) {
-  int value = 0;
-  std::from_chars(first, last, value);
-  return value;
-}
-
 // "13,0,0,0,400,0,0,0,128,3,2,1,1,face": thirteen integers, then the face
 // (everything after the thirteenth comma, blanks included).
 WSCfontSpec parse_font(const char* entry) {
@@ -43,7 +35,7 @@ WSCfontSpec parse_font(const char* entry) {
   const char* end = entry + std::strlen(entry);
   for (int i = 0; i < 13; ++i) {
     const char* comma = std::find(p, end, ',');
-    *fields[i] = to_int(p, comma);
+    *fields[i] = platform::atoi(p);
     if (comma == end) return font;
     p = comma + 1;
   }
@@ -57,11 +49,9 @@ WSCcursorSpec parse_cursor(const char* entry) {
   const char* p = entry;
   const char* end = entry + std::strlen(entry);
   while (p < end && is_space(*p)) ++p;
-  const char* digits_end = p;
-  if (digits_end < end && (*digits_end == '-' || *digits_end == '+')) ++digits_end;
-  while (digits_end < end && *digits_end >= '0' && *digits_end <= '9') ++digits_end;
-  cursor.number = to_int(*p == '+' ? p + 1 : p, digits_end);
-  p = digits_end;
+  cursor.number = platform::atoi(p);
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  while (p < end && *p >= '0' && *p <= '9') ++p;
   while (p < end && is_space(*p)) ++p;
   while (end > p && is_space(end[-1])) --end;
   cursor.name.assign(p, end);
@@ -90,7 +80,9 @@ WSDappDev* WSGIappDev() {
   return dev;
 }
 
-void WSGFdeviceInitialize() { g_default_device_factory = true; }
+// The device layer is the device library linked into the program (kit_fltk or
+// kit_script); _win_main makes its device. Nothing is left to install here.
+void WSGFdeviceInitialize() {}
 
 WSClocaleSet* WSGIappLocaleSet() {
   static auto* locale = new WSClocaleSet;

@@ -24,7 +24,9 @@ class WSDappDev {
 };
 
 WSDappDev* WSGIappDev();
-// Installs the device factory; calling it again does nothing.
+// Called by the program before the first use of the application device. The
+// device library linked in supplies the device (kit::makeDefaultDevice), so
+// this has nothing to do.
 void WSGFdeviceInitialize();
 
 class WSClocaleSet {

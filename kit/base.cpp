@@ -147,10 +147,6 @@ WSCvariant WSCbase::getProperty(const char* name) const {
 
 bool WSCbase::hasProperty(const char* name) const { return name && !getProperty(name).isEmpty(); }
 
-void WSCbase::storeDefault(const char* name, const WSCvariant& value) {
-  if (name) props_[name] = value;
-}
-
 void WSCbase::storeAndNotify(const char* name, const WSCvariant& value) {
   if (!name) return;
   props_[name] = value;

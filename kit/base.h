@@ -123,8 +123,6 @@ class WSCbase {
   virtual bool filterProperty(const std::string& name, WSCvariant& value);
   // Runs after a property changed (the value differs from before).
   virtual void propertyChanged(const std::string& name);
-  // Stores without filters or notifications (for class defaults).
-  void storeDefault(const char* name, const WSCvariant& value);
   // The class defaults, base class first (a later entry of the same name
   // wins); what getProperty gives for a property never set.
   using Defaults = std::vector<std::pair<std::string, WSCvariant>>;

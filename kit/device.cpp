@@ -23,18 +23,14 @@ int show_box(const char* text, const char* caption, unsigned flags) {
   return IDOK;
 }
 
-void install_box_handler() { platform::set_message_box_handler(&show_box); }
-
-// Installed before main; setDevice installs it again in case the linker left
-// this object's initialiser out.
-const bool g_box_handler_installed = (install_box_handler(), true);
-
 }  // namespace
 
 Device* device() { return g_device; }
 
 void setDevice(Device* d) {
-  install_box_handler();
+  // Before the first device, platform/ writes a box to standard error as
+  // show_box does without a device.
+  platform::set_message_box_handler(&show_box);
   g_device = d;
   ++g_generation;
   if (d)

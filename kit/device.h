@@ -37,8 +37,8 @@ Device* device();
 void setDevice(Device*);
 // Counts the calls of setDevice: a widget is announced once per generation.
 unsigned long deviceGeneration();
-// Made by WSGFdeviceInitialize's factory: the one device library linked in
-// (kit_fltk or kit_script) defines it.
+// The device _win_main makes when none is set: the one device library linked
+// in (kit_fltk or kit_script) defines it.
 Device* makeDefaultDevice();
 
 }  // namespace kit

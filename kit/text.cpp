@@ -3,8 +3,8 @@
 #include "kit/text.h"
 
 #include <charconv>
-#include <climits>
 
+#include "platform/atoi.h"
 #include "platform/sjis.h"
 
 long WSCstring::getChars() const { return static_cast<long>(platform::sjis_chars(s_)); }
@@ -17,22 +17,8 @@ WSCstring WSCvariant::getString() const {
   return WSCstring(std::string(buf, r.ptr));
 }
 
-// What atoi reads: leading white space, an optional sign, the digits up to
-// the first other byte; no number gives 0. Saturates instead of overflowing.
-long long WSCvariant::getNumber() const {
-  if (!is_text_) return num_;
-  const char* p = text_.c_str();
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long long value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    int digit = *p - '0';
-    if (value > (LLONG_MAX - digit) / 10) return negative ? LLONG_MIN : LLONG_MAX;
-    value = value * 10 + digit;
-  }
-  return negative ? -value : value;
-}
+// A text reads as atoi reads it.
+long long WSCvariant::getNumber() const { return is_text_ ? platform::atoll(text_.c_str()) : num_; }
 
 bool operator==(const WSCvariant& a, const WSCvariant& b) {
   if (a.empty_ || b.empty_) return a.empty_ == b.empty_;

@@ -57,8 +57,6 @@ std::vector<WSCmenuItem> WSCparseMenuItems(const std::string& items) {
 
 // --- main window ---
 
-void WSCmainWindow::initialize() { WSCbase::initialize(); }
-
 void WSCmainWindow::classDefaults(Defaults& out) const {
   WSCbase::classDefaults(out);
   out.emplace_back("exit", static_cast<unsigned char>(1));
@@ -125,8 +123,6 @@ void WSCindexForm::propertyChanged(const std::string& name) {
 
 // --- text field ---
 
-void WSCvifield::initialize() { WSCbase::initialize(); }
-
 void WSCvifield::classDefaults(Defaults& out) const {
   WSCbase::classDefaults(out);
   out.emplace_back("labelString", "");
@@ -162,16 +158,12 @@ void WSCvifield::userEdit(const char* text) {
 
 // --- label ---
 
-void WSCvlabel::initialize() { WSCbase::initialize(); }
-
 void WSCvlabel::classDefaults(Defaults& out) const {
   WSCbase::classDefaults(out);
   out.emplace_back("shadowType", static_cast<signed char>(3));
 }
 
 // --- radio group ---
-
-void WSCradioGroup::initialize() { WSCbase::initialize(); }
 
 void WSCradioGroup::classDefaults(Defaults& out) const {
   WSCbase::classDefaults(out);
@@ -215,8 +207,6 @@ void WSCbaseDialog::userClose(long result) {
   result_ = result;
   setVisible(false);
 }
-
-void WSCfileSelect::initialize() { WSCbase::initialize(); }
 
 void WSCfileSelect::classDefaults(Defaults& out) const {
   WSCbase::classDefaults(out);

@@ -23,7 +23,6 @@ class WSCmainWindow : public WSCbase {
  public:
   using WSCbase::WSCbase;
   const char* getClassName() const override { return "WSCmainWindow"; }
-  void initialize() override;
   void userClose();  // the close box
  protected:
   void propertyChanged(const std::string& name) override;
@@ -77,7 +76,6 @@ class WSCvifield : public WSCbase {
  public:
   using WSCbase::WSCbase;
   const char* getClassName() const override { return "WSCvifield"; }
-  void initialize() override;
   // The user's edit: the whole new text (Shift-JIS); runs WSEV_VALUE_CH
   // after the edit when the text changed.
   void userEdit(const char* text);
@@ -92,7 +90,6 @@ class WSCvlabel : public WSCbase {
  public:
   using WSCbase::WSCbase;
   const char* getClassName() const override { return "WSCvlabel"; }
-  void initialize() override;
 
  protected:
   void classDefaults(Defaults& out) const override;
@@ -111,7 +108,6 @@ class WSCradioGroup : public WSCbase {
  public:
   using WSCbase::WSCbase;
   const char* getClassName() const override { return "WSCradioGroup"; }
-  void initialize() override;
   std::vector<WSCmenuItem> items() const;
   void userMousePress(unsigned long item);  // 1-based
   void userKeySelect(unsigned long item);   // 1-based, runs nothing
@@ -144,7 +140,6 @@ class WSCfileSelect : public WSCbaseDialog {
  public:
   using WSCbaseDialog::WSCbaseDialog;
   const char* getClassName() const override { return "WSCfileSelect"; }
-  void initialize() override;
   // After OK: file dialog: folder, "/", file name ("\" turned into "/"; an
   // empty folder gives the name alone). Folder dialog: the folder, trimmed of
   // blanks. The text is the kit's and is overwritten by the next call.

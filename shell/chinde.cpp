@@ -1,6 +1,6 @@
 // The Settings menu command: shows the settings page of the tab form.
 // Knows the tab form only.
-#include "converter/handles.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 void chinde(WSCbase*) {

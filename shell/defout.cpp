@@ -1,21 +1,8 @@
 // The default DXF folder choice (button "out"): a folder dialog, its folder into the
 // default DXF folder field. Knows the fields and the dialog; knows no file.
-#include <cstring>
-
-#include "converter/handles.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
-void defout(WSCbase*) {
-  shell::lock_ui();
-
-  // No start folder: the dialog opens where it was last left.
-  if (newfile_003->popup() == 1) {
-    const char* folder = newfile_003->getFileName();
-    newvifi_019->setProperty("labelString",
-                             std::strlen(folder) > shell::kMaxPath ? shell::kPathTooLong : folder);
-  }
-
-  shell::unlock_ui();
-}
+void defout(WSCbase*) { shell::choose_default_folder(newfile_003, newvifi_019); }
 
 static WSCfunctionRegister op("defout", (void*)defout);

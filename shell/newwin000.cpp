@@ -1,6 +1,6 @@
 // The main window definition: creates the 41 widgets, stores their handles,
 // sets their properties and binds the event procedures. Knows no file and no FLTK.
-#include "converter/handles.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 WSCbase* _create_win_newwin000() {

@@ -1,8 +1,6 @@
 // The NC file choice: the file dialog opens in the default NC folder and the
 // chosen path goes into the NC file path field. Knows the fields and the dialog.
-#include <cstring>
-
-#include "converter/handles.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 void openf(WSCbase*) {
@@ -18,7 +16,7 @@ void openf(WSCbase*) {
     // The kit's text, overwritten by its next call: handed on at once.
     const char* path = newfile_001->getFileName();
     // Runs pre2 at once when the text changes, still under the lock.
-    newvifi_004->setProperty("labelString", std::strlen(path) > shell::kMaxPath ? shell::kPathTooLong : path);
+    shell::put_path(newvifi_004, path);
   }
 
   shell::unlock_ui();

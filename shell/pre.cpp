@@ -1,18 +1,8 @@
 // The save-location mode chosen on the radio group: the save folder from the NC file,
 // a folder dialog or the default DXF folder. Knows the fields and the dialog; no file.
-#include "converter/handles.h"
 #include "platform/sjis.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
-
-namespace {
-
-// A save folder longer than the path limit is refused with a text in its place.
-void write_save_folder(const std::string& folder) {
-  newvifi_007->setProperty("labelString",
-                           folder.size() > shell::kMaxPath ? std::string(shell::kPathTooLong) : folder);
-}
-
-}  // namespace
 
 void pre(WSCbase*) {
   const unsigned long mode = newradi_008->getProperty("value");
@@ -23,7 +13,7 @@ void pre(WSCbase*) {
     if (path.empty()) return;
     platform::backslash_to_slash(path.str());
     shell::cut_to_folder(path.str());
-    write_save_folder(path.str());
+    shell::put_path(newvifi_007, path.str());
   } else if (mode == 2) {  // "選択する": a folder chosen in the dialog
     shell::lock_ui();
     if (newfile_009->popup() == 1) {
@@ -32,7 +22,7 @@ void pre(WSCbase*) {
       shell::add_trailing_slash(folder.str());
       shell::unlock_ui();
       newvifi_007->setProperty("det", 1);
-      write_save_folder(folder.str());
+      shell::put_path(newvifi_007, folder.str());
     } else {
       shell::unlock_ui();
       newvifi_007->setProperty("det", 1);
@@ -42,7 +32,7 @@ void pre(WSCbase*) {
     newvifi_007->setProperty("det", 0);
     platform::backslash_to_slash(folder.str());
     shell::add_trailing_slash(folder.str());
-    write_save_folder(folder.str());
+    shell::put_path(newvifi_007, folder.str());
   }
 }
 

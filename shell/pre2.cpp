@@ -1,7 +1,7 @@
 // The NC file path changed: refuses an over-long path; in mode 1 the save folder
 // follows the NC file's folder. Knows the fields; knows no file and no dialog.
-#include "converter/handles.h"
 #include "platform/sjis.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
 
 void pre2(WSCbase*) {

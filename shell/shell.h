@@ -2,10 +2,11 @@
 // Knows the kit and the widget handles; knows nothing of FLTK or of the conversion's inside.
 #pragma once
 #include <string>
+#include <string_view>
 
-#include "converter/trans.h"
 #include "kit/kit.h"
 #include "platform/textfile.h"
+#include "shell/trans.h"
 
 // Event procedures of the shell, each in a source file of its own name.
 void readini(WSCbase*);
@@ -26,7 +27,7 @@ WSCbase* _create_win_newwin000();
 
 namespace shell {
 
-// Caption of the settings messages.
+// Caption of the settings and conversion messages and of the overwrite question.
 inline constexpr const char* kCaption = "Corvelane by Oska";
 // Put into a path field in place of a path longer than kMaxPath bytes.
 inline constexpr const char* kPathTooLong = "ファイルパスが長すぎます";
@@ -35,6 +36,29 @@ inline constexpr size_t kMaxPath = 255;
 // The UI lock: det 0 on the menu bar, then on the tab form; det 1 in the same order.
 void lock_ui();
 void unlock_ui();
+
+// A settings or conversion message: caption kCaption, OK button, information icon.
+void tell(const char* text);
+
+// Which field holds which setting. The settings file's groups ("$1" to "$4")
+// and what their keys ("#1" to "#4") hold; readini, wini and trans all use
+// setting_field.
+enum SettingGroup : int {
+  kFolderGroup = 1,    // key 1 the default NC folder, key 2 the default DXF folder
+  kLayerGroup = 2,     // key k the layer number of G0(k-1)
+  kColourGroup = 3,    // key k the colour number of G0(k-1)
+  kLinetypeGroup = 4,  // key k the linetype name of G0(k-1)
+};
+// The field of a group's key, both counted from 1; null where there is none.
+WSCvifield* setting_field(int group, int key);
+
+// Puts a path into a field; one longer than kMaxPath bytes is refused, with
+// kPathTooLong in its place.
+void put_path(WSCvifield* field, std::string_view path);
+// A default folder choice: under the UI lock, the folder dialog's folder into
+// the field when the user confirms. No start folder is set: the dialog opens
+// where it was last left.
+void choose_default_folder(WSCfileSelect* dialog, WSCvifield* field);
 
 // Opens a settings file for reading. A folder of that name counts as a file
 // that cannot be opened, as it does for the C library on Windows.

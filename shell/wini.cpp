@@ -1,14 +1,12 @@
 // The settings writer: writes "user.ini" anew from the template "default.ini"
 // with the current folder and layer fields. Knows the fields; knows no dialog.
-#include "converter/handles.h"
 #include "platform/textfile.h"
 #include "platform/windows.h"
+#include "shell/handles.h"
 #include "shell/replace_file.h"
 #include "shell/shell.h"
 
 namespace {
-
-void tell(const char* text) { MessageBoxA(nullptr, text, shell::kCaption, MB_ICONINFORMATION); }
 
 // Writes a replaced key line: "#<key>=<text>".
 void put_key(platform::TextWriter& out, char key, const WSCstring& text) {
@@ -25,14 +23,14 @@ void wini(WSCbase*) {
 
   platform::TextReader tmpl;
   if (!shell::open_settings(tmpl, "default.ini")) {
-    tell("設定ファイルが見つかりません。");
+    shell::tell("設定ファイルが見つかりません。");
     shell::unlock_ui();
     return;
   }
 
   if (MessageBoxA(nullptr, "書き換えてよろしいですか？", shell::kCaption, MB_YESNO | MB_ICONINFORMATION) !=
       IDYES) {
-    tell("書き換えませんでした。");
+    shell::tell("書き換えませんでした。");
     tmpl.close();
     shell::unlock_ui();
     return;
@@ -41,38 +39,33 @@ void wini(WSCbase*) {
   shell::ReplacementFile user("user.ini");
   if (!user.open()) {
     tmpl.close();
-    tell("user.iniに書き込めません。");
+    shell::tell("user.iniに書き込めません。");
     shell::unlock_ui();
     return;
   }
   platform::TextWriter& out = user.out();
 
-  const WSCstring layer[4] = {
-      newvifi_001->getProperty("labelString"),
-      newvifi_008->getProperty("labelString"),
-      newvifi_009->getProperty("labelString"),
-      newvifi_010->getProperty("labelString"),
-  };
-  const WSCstring nc_folder = newvifi_018->getProperty("labelString");
-  const WSCstring dxf_folder = newvifi_019->getProperty("labelString");
+  // Only the folder and layer groups are written from the fields; their texts
+  // as they stand now, [group - 1][key - 1].
+  WSCstring text[2][4];
+  for (int group : {shell::kFolderGroup, shell::kLayerGroup})
+    for (int key = 1; key <= 4; ++key)
+      if (WSCvifield* field = shell::setting_field(group, key))
+        text[group - 1][key - 1] = field->getProperty("labelString");
 
   // The template, piece by piece: key lines right below "$1" or "$2" take
-  // the fields' texts; every other piece is copied as it stands.
+  // the fields' texts (a key the group lacks is dropped); every other piece
+  // is copied as it stands.
   int group = 0;
   char piece[256];
   size_t n;
   while ((n = tmpl.gets(piece, 255)) > 0) {
-    if (piece[0] == '$' && piece[1] == '1') {
-      group = 1;
-      out.put("$1\n");
-    } else if (piece[0] == '$' && piece[1] == '2') {
-      group = 2;
-      out.put("$2\n");
-    } else if (piece[0] == '#' && group == 1) {
-      if (piece[1] == '1') put_key(out, '1', nc_folder);
-      if (piece[1] == '2') put_key(out, '2', dxf_folder);
-    } else if (piece[0] == '#' && group == 2) {
-      if (piece[1] >= '1' && piece[1] <= '4') put_key(out, piece[1], layer[piece[1] - '1']);
+    if (piece[0] == '$' && (piece[1] == '1' || piece[1] == '2')) {
+      group = piece[1] - '0';
+      out.put(group == shell::kFolderGroup ? "$1\n" : "$2\n");
+    } else if (piece[0] == '#' && group != 0) {
+      const int key = piece[1] - '0';
+      if (shell::setting_field(group, key)) put_key(out, piece[1], text[group - 1][key - 1]);
     } else if (piece[0] == '#') {
       out.put(piece, n);
     } else {
@@ -90,7 +83,7 @@ void wini(WSCbase*) {
   } else {
     user.abandon();
   }
-  tell(written ? "書き換えました。" : "user.iniに書き込めません。");
+  shell::tell(written ? "書き換えました。" : "user.iniに書き込めません。");
   shell::unlock_ui();
 }
 

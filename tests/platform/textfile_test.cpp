@@ -4,20 +4,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/common/helpers.h"
 
 namespace {
 
@@ -76,24 +73,14 @@ std::vector<Piece> reference_pieces(const std::string& disk, size_t size) {
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/corvelane-textfile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return tmp_ / name; }
 
   std::string make(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    test_common::write_file(path(name), bytes);
     return path(name);
   }
 
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string slurp(const std::string& p) { return test_common::read_file(p); }
 
   // Every piece of the file read with gets(buf, size), with tell() after it.
   static std::vector<Piece> read_all(const std::string& p, size_t size = 255) {
@@ -110,7 +97,8 @@ class TextFileTest : public ::testing::Test {
     return pieces;
   }
 
-  std::string dir_;
+  const test_common::TempDir tmp_{"textfile"};
+  const std::string dir_ = tmp_.path();
 };
 
 TEST_F(TextFileTest, PiecesAndPositions) {
@@ -414,24 +402,19 @@ TEST_F(TextFileTest, FileSizeLimitIsReported) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string p = path("limited.dxf");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{4096, 4096};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      TextWriter w;
-      if (!w.open(p.c_str())) _exit(10);
-      const std::string line = std::string(99, 'x') + "\n";
-      for (size_t n = 0; n < c.bytes; n += 101) w.put(line.c_str());
-      const bool error_before_close = w.error();
-      const bool closed = w.close();
-      _exit((closed ? 0 : 1) | (error_before_close ? 2 : 0));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    const test_common::ChildResult child = test_common::run_child(
+        [&] {
+          TextWriter w;
+          if (!w.open(p.c_str())) return std::string("not opened");
+          const std::string line = std::string(99, 'x') + "\n";
+          for (size_t n = 0; n < c.bytes; n += 101) w.put(line.c_str());
+          const bool error_before_close = w.error();
+          const bool closed = w.close();
+          return std::to_string((closed ? 0 : 1) | (error_before_close ? 2 : 0));
+        },
+        4096);
+    ASSERT_TRUE(child.ended) << "the child was killed";
+    EXPECT_EQ(child.output, std::to_string(c.status));
   }
 }
 

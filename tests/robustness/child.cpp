@@ -4,12 +4,8 @@
 
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,18 +14,11 @@
 #include <iterator>
 #include <optional>
 
+#include "tests/common/helpers.h"
 #include "tests/shell/support.h"
 
 namespace robust {
 namespace {
-
-// Milliseconds on the monotonic clock (<chrono> holds a text that has no
-// Shift-JIS form, so it cannot be built with this file's flags).
-long long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 bool lock_on() {
   return shell_test::number_of(newmenu_003, "det") == 0 && shell_test::number_of(newinde_003, "det") == 0;
@@ -51,67 +40,33 @@ std::optional<std::string> take_field(std::string_view& in) {
 
 ChildReport run_in_child(const std::function<void()>& act, std::optional<rlim_t> file_limit, int seconds,
                          const std::function<void(const std::string&)>& at_box) {
+  const test_common::ChildResult child = test_common::run_child(
+      [&] {
+        kit::ScriptDevice& dev = shell_test::device();
+        dev.boxes.clear();
+        bool locked = true;
+        std::function<void(const kit::ShownBox&)> watch = [&](const kit::ShownBox& box) {
+          locked = locked && lock_on();
+          if (at_box) at_box(box.text);
+          dev.on_box = watch;
+        };
+        dev.on_box = watch;
+        act();
+        dev.on_box = nullptr;
+        std::string out;
+        put_field(out, std::to_string(dev.boxes.size()));
+        for (const kit::ShownBox& b : dev.boxes) put_field(out, b.text);
+        const bool unlocked =
+            !lock_on() && shell_test::ui_unlocked() && shell_test::number_of(newwork_000, "vis") == 0;
+        put_field(out, unlocked ? "1" : "0");
+        put_field(out, locked ? "1" : "0");
+        return out;
+      },
+      file_limit, seconds);
+
   ChildReport report;
-  int fds[2];
-  if (pipe(fds) != 0) return report;
-  const pid_t pid = fork();
-  if (pid < 0) return report;
-  if (pid == 0) {
-    close(fds[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    if (file_limit) {
-      const rlimit limit{*file_limit, *file_limit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    kit::ScriptDevice& dev = shell_test::device();
-    dev.boxes.clear();
-    bool locked = true;
-    std::function<void(const kit::ShownBox&)> watch = [&](const kit::ShownBox& box) {
-      locked = locked && lock_on();
-      if (at_box) at_box(box.text);
-      dev.on_box = watch;
-    };
-    dev.on_box = watch;
-    act();
-    dev.on_box = nullptr;
-    std::string out;
-    put_field(out, std::to_string(dev.boxes.size()));
-    for (const kit::ShownBox& b : dev.boxes) put_field(out, b.text);
-    const bool unlocked =
-        !lock_on() && shell_test::ui_unlocked() && shell_test::number_of(newwork_000, "vis") == 0;
-    put_field(out, unlocked ? "1" : "0");
-    put_field(out, locked ? "1" : "0");
-    for (const char *p = out.data(), *end = p + out.size(); p < end;) {
-      const ssize_t n = write(fds[1], p, static_cast<size_t>(end - p));
-      if (n <= 0) _exit(2);
-      p += n;
-    }
-    _exit(0);
-  }
-
-  close(fds[1]);
-  std::string text;
-  const long long deadline = now_ms() + 1000LL * seconds;
-  bool eof = false;
-  while (!eof) {
-    const long long left = deadline - now_ms();
-    if (left <= 0) break;
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n > 0)
-      text.append(buf, static_cast<size_t>(n));
-    else
-      eof = true;
-  }
-  close(fds[0]);
-  if (!eof) kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!eof || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return report;
-
-  std::string_view in(text);
+  if (!child.ended || child.status != 0) return report;
+  std::string_view in(child.output);
   const std::optional<std::string> count = take_field(in);
   if (!count) return report;
   for (size_t i = 0, n = std::stoul(*count); i < n; ++i) {

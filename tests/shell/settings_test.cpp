@@ -1,10 +1,5 @@
 // The settings reader and writer: file bytes to field texts, template and fields
 // to "user.ini" bytes, every message and answer, and the writes that fail.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -334,7 +329,7 @@ TEST_P(WriterWays, MessagesFileAndLock) {
   else if (c.user_ini_after)
     EXPECT_EQ(read_file("user.ini"), *c.user_ini_after);
   else
-    EXPECT_FALSE(file_exists("user.ini"));
+    EXPECT_FALSE(exists("user.ini"));
   // No temporary file is left behind.
   for (const std::string& name : folder_entries())
     EXPECT_TRUE(name == "user.ini" || name == "default.ini") << name;
@@ -352,33 +347,19 @@ TEST_F(ShellTest, WriterFailingHalfWayKeepsTheOldUserIni) {
   write_file("user.ini", old);
   set_saved_fields("N/", "X/");
 
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1024, 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    dev.box_answers = {IDYES};
-    wini(nullptr);
-    std::string out;
-    for (const kit::ShownBox& b : dev.boxes) out += b.text + "\n";
-    out += ui_unlocked() ? "unlocked" : "locked";
-    (void)!write(report[1], out.data(), out.size());
-    _exit(0);
-  }
-  close(report[1]);
-  std::string got;
-  char buf[512];
-  for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-  close(report[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  const test_common::ChildResult child = test_common::run_child(
+      [this] {
+        dev.box_answers = {IDYES};
+        wini(nullptr);
+        std::string out;
+        for (const kit::ShownBox& b : dev.boxes) out += b.text + "\n";
+        return out + (ui_unlocked() ? "unlocked" : "locked");
+      },
+      1024);
+  ASSERT_TRUE(child.ended);
+  ASSERT_EQ(child.status, 0);
 
-  EXPECT_EQ(got, "書き換えてよろしいですか？\nuser.iniに書き込めません。\nunlocked");
+  EXPECT_EQ(child.output, "書き換えてよろしいですか？\nuser.iniに書き込めません。\nunlocked");
   EXPECT_EQ(read_file("user.ini"), old);
   EXPECT_EQ(folder_entries(), (std::vector<std::string>{"default.ini", "user.ini"}));
 }

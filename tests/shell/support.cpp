@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/windows.h"
 
@@ -38,20 +36,11 @@ class StartDevice : public kit::ScriptDevice {
 
 StartDevice* g_device = nullptr;
 std::string g_dir;
-pid_t g_owner = 0;
-
-void remove_work_dir() {
-  if (getpid() != g_owner || g_dir.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
 
 void run_start_up() {
-  char tmpl[] = "/tmp/corvelane-shell-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  g_dir = tmpl;
-  g_owner = getpid();
-  std::atexit(remove_work_dir);
+  // Removed at the end of the process (not of a forked child).
+  static const test_common::TempDir dir("shell");
+  g_dir = dir.path();
   if (chdir(g_dir.c_str()) != 0) std::abort();
 
   StartUp& s = StartDevice::state();
@@ -83,17 +72,6 @@ void run_start_up() {
 const StartUp& start_up() { return StartDevice::state(); }
 kit::ScriptDevice& device() { return *g_device; }
 const std::string& work_dir() { return g_dir; }
-
-void write_file(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool file_exists(const std::string& name) { return std::filesystem::exists(name); }
 
 std::vector<std::string> folder_entries() {
   std::vector<std::string> names;

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "converter/handles.h"
 #include "kit/kit.h"
 #include "kit/script/script_device.h"
+#include "shell/handles.h"
 #include "shell/shell.h"
+#include "tests/common/helpers.h"
 
 namespace shell_test {
 
@@ -36,10 +37,10 @@ kit::ScriptDevice& device();
 // The binary's own working folder (absolute, ending without "/").
 const std::string& work_dir();
 
-// File helpers in the working folder; bytes exactly as on disk.
-void write_file(const std::string& name, const std::string& bytes);
-std::string read_file(const std::string& name);
-bool file_exists(const std::string& name);
+// File helpers (names relative to the working folder); bytes exactly as on disk.
+using test_common::exists;
+using test_common::read_file;
+using test_common::write_file;
 // Every entry of the working folder, sorted.
 std::vector<std::string> folder_entries();
 

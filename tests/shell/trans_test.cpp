@@ -1,16 +1,21 @@
 // trans through the script device: the fields to the DXF file, the UI lock
 // on every way out, the working dialog, cancel and each message box.
-#include "converter/trans.h"
+#include "shell/trans.h"
 
 #include <gtest/gtest.h>
 
-#include "converter/handles.h"
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "kit/script/script_device.h"
-#include "tests/converter/support.h"
+#include "shell/handles.h"
+#include "tests/common/helpers.h"
 
 namespace {
 
-using convtest::TempDir;
+using test_common::TempDir;
 
 // The widgets trans touches, made once for the whole test program as the
 // main window definition makes them.
@@ -109,7 +114,7 @@ class Trans : public testing::Test {
     dev.log.clear();
     trans(nullptr);
   }
-  TempDir dir;
+  TempDir dir{"trans"};
   std::string dxf = dir / "in.dxf";
   Device dev;
 };
@@ -135,10 +140,10 @@ TEST_F(Trans, FieldsToTheDxfFile) {
   newvifi_030->setProperty("labelString", "G00                 ");
   newvifi_031->setProperty("labelString", "");
   newvifi_032->setProperty("labelString", "HIDDEN X");
-  convtest::write_file(dir / "in.nc", "G00 X1.\r\nG01 Y1.\r\nG02 X2. Y0 I1.\r\nG03 X3. R.5\r\n");
+  test_common::write_file(dir / "in.nc", "G00 X1.\r\nG01 Y1.\r\nG02 X2. Y0 I1.\r\nG03 X3. R.5\r\n");
   run();
   EXPECT_EQ(std::string(newvifi_004->getProperty("labelString").getString()), nc_field);
-  const std::string bytes = convtest::read_file(dxf);
+  const std::string bytes = test_common::read_file(dxf);
   auto has = [&](const char* type, const char* attrs) {
     return bytes.find(std::string(type) + "\r\n" + attrs) != std::string::npos;
   };
@@ -148,7 +153,9 @@ TEST_F(Trans, FieldsToTheDxfFile) {
   EXPECT_TRUE(has("ARC", "  8\r\n0\r\n  6\r\nHIDDEN\r\n 62\r\n256\r\n"));
   EXPECT_TRUE(bytes.ends_with("  0\r\nEOF\r\n"));
   ASSERT_EQ(dev.boxes.size(), 2u);
-  EXPECT_EQ(dev.boxes[0].text, conv::kMsgRNoticeG03);
+  EXPECT_EQ(dev.boxes[0].text,
+            "G03にR指定があります。\nRが正なら円弧が小さくなるように作図します。\nRが負なら円弧が大きくなるよ"
+            "うに作図します。");
   EXPECT_EQ(dev.boxes[1].text, "変換が終わりました。");
   for (const kit::ShownBox& b : dev.boxes) {
     EXPECT_EQ(b.caption, "Corvelane by Oska");
@@ -157,11 +164,11 @@ TEST_F(Trans, FieldsToTheDxfFile) {
 }
 
 TEST_F(Trans, FinishedSequence) {
-  convtest::write_file(dir / "in.nc", "G01 X1.\n");
+  test_common::write_file(dir / "in.nc", "G01 X1.\n");
   run();
   EXPECT_EQ(dev.log,
             join({kLock, {"work.vis=1", "progress:0", "progress:100", "box:変換が終わりました。"}, kEndPro}));
-  EXPECT_TRUE(convtest::exists(dxf));
+  EXPECT_TRUE(test_common::exists(dxf));
 }
 
 struct WayOut {
@@ -178,7 +185,7 @@ class TransWayOut : public Trans, public testing::WithParamInterface<WayOut> {};
 // shown while it holds, and the working dialog is hidden at the end.
 TEST_P(TransWayOut, LockAndMessages) {
   const WayOut& w = GetParam();
-  if (!w.nc_bytes.empty()) convtest::write_file(dir / "in.nc", w.nc_bytes);
+  if (!w.nc_bytes.empty()) test_common::write_file(dir / "in.nc", w.nc_bytes);
   if (w.fault == 1) {  // a file that opens but whose every read fails (EIO)
     set_paths("/proc/self/mem", dir.path());
     dxf = dir / "mem.dxf";
@@ -187,7 +194,7 @@ TEST_P(TransWayOut, LockAndMessages) {
   if (w.fault == 3) set_paths(dir / "in.nc", dir.path() + "/" + std::string(250, 'f'));
   run();
   EXPECT_EQ(dev.log, w.log);
-  EXPECT_EQ(convtest::exists(dxf), w.dxf_left);
+  EXPECT_EQ(test_common::exists(dxf), w.dxf_left);
   EXPECT_EQ(int(newmenu_003->getProperty("det")), 1);
   EXPECT_EQ(int(newinde_003->getProperty("det")), 1);
   EXPECT_EQ(int(newwork_000->getProperty("vis")), 0);
@@ -217,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
 
 TEST_F(Trans, TooLongPathCreatesNothing) {
-  convtest::write_file(dir / "in.nc", "X1.\n");
+  test_common::write_file(dir / "in.nc", "X1.\n");
   set_paths(dir / "in.nc", dir.path() + "/" + std::string(250, 'f'));
   run();
   size_t entries = 0;
@@ -232,7 +239,7 @@ std::string blocks(size_t n) {
 }
 
 TEST_F(Trans, ProgressValuesOfTheWorkingDialog) {
-  convtest::write_file(dir / "in.nc", blocks(4500));  // 9 bytes a block
+  test_common::write_file(dir / "in.nc", blocks(4500));  // 9 bytes a block
   run();
   // 2000 * 9 / (40500 / 100), 4000 * 9 / 405.
   EXPECT_EQ(dev.progress_values, (std::vector<unsigned short>{0, 44, 88, 100}));
@@ -248,12 +255,12 @@ TEST_F(Trans, CancelAtAChosenUpdate) {
     dev.progress_values.clear();
     dev.boxes.clear();
     dev.cancel_at_update = c.at_update;
-    convtest::write_file(dir / "in.nc", blocks(4500));
+    test_common::write_file(dir / "in.nc", blocks(4500));
     run();
     EXPECT_EQ(dev.progress_values, c.shown);
     ASSERT_EQ(dev.boxes.size(), 1u);
     EXPECT_EQ(dev.boxes[0].text, "変換を中止しました。");
-    EXPECT_FALSE(convtest::exists(dxf));
+    EXPECT_FALSE(test_common::exists(dxf));
     EXPECT_EQ(dev.log.back(), "newinde_003.det=1");
   }
 }
@@ -262,12 +269,12 @@ TEST_F(Trans, DoubleByteBackslashIsKept) {
   // 0x95 0x5C is a double-byte character ("表") whose second byte is "\".
   const std::string sjis_name = "\x95\x5c";
   std::filesystem::create_directory(dir / "out");
-  convtest::write_file(dir.path() + "/\xe8\xa1\xa8.nc", "X1.\n");  // UTF-8 on disk
+  test_common::write_file(dir.path() + "/\xe8\xa1\xa8.nc", "X1.\n");  // UTF-8 on disk
   set_paths(dir.path() + "\\" + sjis_name + ".nc", dir / "out");
   run();
   ASSERT_EQ(dev.boxes.size(), 1u);
   EXPECT_EQ(dev.boxes[0].text, "変換が終わりました。");
-  EXPECT_TRUE(convtest::exists(dir.path() + "/out/\xe8\xa1\xa8.dxf"));
+  EXPECT_TRUE(test_common::exists(dir.path() + "/out/\xe8\xa1\xa8.dxf"));
 }
 
 struct DelspCase {

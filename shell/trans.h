@@ -1,5 +1,6 @@
 // The conversion command and its companions: the event procedure that wires
-// the conversion core to the main window. Knows the widgets, not FLTK.
+// the conversion core to the main window. Knows the widgets and the core's
+// entry (converter/core.h), not FLTK.
 #pragma once
 
 class WSCbase;
