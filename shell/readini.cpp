@@ -10,7 +10,7 @@
 void readini(WSCbase*) {
   platform::TextReader file;
   if (!shell::open_settings(file, "user.ini") && !shell::open_settings(file, "default.ini")) {
-    shell::tell("設定ファイルが見つかりません。");
+    shell::tell(shell::kNoSettingsFile);
     return;
   }
 

@@ -32,6 +32,9 @@ inline constexpr const char* kCaption = "Corvelane by Oska";
 // Put into a path field in place of a path longer than kMaxPath bytes.
 inline constexpr const char* kPathTooLong = "ファイルパスが長すぎます";
 inline constexpr size_t kMaxPath = 255;
+// Neither user.ini nor default.ini can be read (readini), or default.ini
+// cannot be read as the template (wini).
+inline constexpr const char* kNoSettingsFile = "設定ファイルが見つかりません。";
 
 // The UI lock: det 0 on the menu bar, then on the tab form; det 1 in the same order.
 void lock_ui();

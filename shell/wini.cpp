@@ -23,7 +23,7 @@ void wini(WSCbase*) {
 
   platform::TextReader tmpl;
   if (!shell::open_settings(tmpl, "default.ini")) {
-    shell::tell("設定ファイルが見つかりません。");
+    shell::tell(shell::kNoSettingsFile);
     shell::unlock_ui();
     return;
   }
