@@ -59,7 +59,6 @@ void applyShown(WSCbase* m) {
       fltk::place(m);
       v->sync("");
       v->focus_return = fltk::focusedWindow();
-      fltk::TopWindow::keepFocus();
       win->show();
       fltk::giveFocus(win);
       v->justShown();

@@ -133,7 +133,6 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   Fl_Group::current(nullptr);
 
   unsigned long had_focus = focusedWindow();
-  TopWindow::keepFocus();
   box->copy_label(toUtf8(caption).c_str());  // a window title: no symbols
   box->position((Fl::w() - w) / 2, (Fl::h() - h) / 2);
   box->show();

@@ -40,28 +40,20 @@ void TopWindow::draw() {
   Fl_Double_Window::draw();
 }
 
-int TopWindow::handle(int event) {
-  int taken = Fl_Double_Window::handle(event);
-  // A click that put the keyboard somewhere in this window is the user's own
-  // choice: nothing is given back over it.
-  if (event == FL_PUSH && Fl::focus() && Fl::focus() != this && contains(Fl::focus())) kept_focus_ = nullptr;
-  return taken;
-}
-
+// FLTK itself would hand the keyboard, once the widget is locked, to whatever
+// widget of the window can take it when the window is focused again.
 void TopWindow::keepFocus() {
   Fl_Widget* focus = Fl::focus();
-  // Already lost (a lock threw it out, and the window took it itself): the
-  // widget kept before stays kept.
   if (!focus || focus->as_window()) return;
   if (auto* top = dynamic_cast<TopWindow*>(focus->top_window())) top->kept_focus_ = focus;
 }
 
 void TopWindow::returnFocus() {
   Fl_Widget* kept = kept_focus_;
-  if (!kept || !kept->visible_r() || !kept->active_r()) return;
+  if (!kept || !kept->visible_r() || !kept->active_r()) return;  // still locked (an outer widget)
+  kept_focus_ = nullptr;
   Fl_Widget* focus = Fl::focus();
   if (focus && focus->visible_r() && focus->top_window() != this) return;
-  kept_focus_ = nullptr;
   kept->take_focus();
 }
 

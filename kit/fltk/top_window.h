@@ -1,7 +1,7 @@
 // A top-level window of the device: takes the keyboard focus when it first
 // appears, as Windows activates a new window; gives the keyboard back to the
-// widget that had it; Tab and Shift+Tab go round its widgets. Knows FLTK;
-// knows no widget model.
+// widget that had it before a lock; Tab and Shift+Tab go round its widgets.
+// Knows FLTK; knows no widget model.
 #pragma once
 #include <FL/Fl_Double_Window.H>
 
@@ -14,16 +14,15 @@ class TopWindow : public Fl_Double_Window {
   // Shown windows other than the main window are tied to it (transient).
   void show() override;
   void hide() override;
-  int handle(int event) override;
   // Whether the window had the keyboard (or no window of ours had it) when
   // it was last hidden: only then does the keyboard go back from it.
   bool hadKeyboard() const { return had_keyboard_; }
 
-  // The widget that has the keyboard is about to lose it, to a window shown
-  // over it or to a lock on it: its window keeps it to give it back.
+  // A lock (det 0) is about to take the keyboard from the widget that has
+  // it: its window keeps that widget, to give the keyboard back.
   static void keepFocus();
-  // Gives the kept widget the keyboard once it can take it again, unless
-  // the keyboard works in another shown window meanwhile.
+  // The lock ends: the kept widget gets the keyboard back once it can take
+  // it, unless the keyboard works in another shown window meanwhile.
   void returnFocus();
 
   // The device's event dispatch: a key goes to its window's keyFirst, then

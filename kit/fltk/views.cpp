@@ -697,7 +697,6 @@ void giveFocusBack(unsigned long xid) {
   if (!window || !window->shown()) window = shownMainWindow();
   if (!window) return;
   giveFocus(window);
-  if (auto* top = dynamic_cast<TopWindow*>(window)) top->returnFocus();
 }
 
 void tieToMainWindow(Fl_Window* window) {

@@ -72,8 +72,7 @@ unsigned long focusedWindow();
 // Whether the window has the keyboard focus, or none of ours in particular has.
 bool holdsKeyboard(Fl_Window* window);
 // Gives the keyboard focus back after a box or a dialog: to that window when
-// it is still one of ours and shown, else to the main window; and there to
-// the widget that had it, when it can take it.
+// it is still one of ours and shown, else to the main window.
 void giveFocusBack(unsigned long window);
 // Ties a shown window to the main window (transient for it: kept above it
 // and with it by a window manager), without making it modal.

@@ -41,6 +41,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, PageKeyTest,
                            return std::string(info.param.name);
                          });
 
+// A page key is a click on a tab: while a command holds the window (here the
+// question of 書き込み), it changes nothing, even with the keyboard there.
+TEST_F(ProgramTest, PageKeysWaitWhileACommandRuns) {
+  click(kSettingsTab);
+  ASSERT_TRUE(settingsPageShown());
+  click(kWriteButton);
+  auto question = waitWindow(kBoxCaption);
+  ASSERT_TRUE(question);
+  screen_->focus(main_);
+  ASSERT_TRUE(screen_->waitFocus(main_));
+  key("ctrl+Tab");
+  screen_->focus(*question);
+  ASSERT_TRUE(screen_->waitFocus(*question));
+  key("n");
+  auto told = waitWindow(kBoxCaption, question->id);
+  ASSERT_TRUE(told);
+  key("Return");
+  ASSERT_TRUE(screen_->waitGone(kBoxCaption));
+  // (A locked page shows its fields grey: the page is told afterwards.)
+  EXPECT_TRUE(settingsPageShown()) << "the page changed under the lock";
+  key("ctrl+Tab");  // once the command is over, it does
+  EXPECT_TRUE(filePageShown());
+}
+
 // Keys pressed from the NC path field, then Space on the widget they reached:
 // the window that button opens tells which one has the keyboard. Order on
 // the file page: path, 開く, (save folder, disabled), radio group, 変換; on the
@@ -65,13 +89,17 @@ TEST_P(TabOrderTest, TabAndShiftTabGoRoundThePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, TabOrderTest,
-    testing::Values(TabWalk{"TabToOpen", "Tab", kFileDialog},
-                    TabWalk{"TabWrapsToTheFirstWidget", "Tab Tab Tab Tab Tab", kFileDialog},
-                    TabWalk{"ShiftTabWrapsToTheLastWidget", "shift+Tab", kBoxCaption},
-                    // ctrl+Tab puts the keyboard in the first layer field.
-                    TabWalk{"SettingsPageShiftTabWraps", "ctrl+Tab shift+Tab", kBoxCaption},
-                    TabWalk{"SettingsPageTabWraps", "ctrl+Tab shift+Tab Tab Tab Tab Tab Tab Tab Tab",
-                            kNcFolderDialog}),
+    testing::Values(
+        TabWalk{"TabToOpen", "Tab", kFileDialog},
+        TabWalk{"TabWrapsToTheFirstWidget", "Tab Tab Tab Tab Tab", kFileDialog},
+        TabWalk{"ShiftTabWrapsToTheLastWidget", "shift+Tab", kBoxCaption},
+        // ctrl+Tab puts the keyboard in the first layer field.
+        TabWalk{"SettingsPageShiftTabWraps", "ctrl+Tab shift+Tab", kBoxCaption},
+        // To the DXF folder field, to the file page and back: the keyboard is in
+        // the first layer field again, not where it was left.
+        TabWalk{"PageKeyPutsTheKeyboardInTheFirstField",
+                "ctrl+Tab Tab Tab Tab Tab Tab ctrl+Tab ctrl+Tab Tab Tab Tab Tab Tab Tab", kNcFolderDialog},
+        TabWalk{"SettingsPageTabWraps", "ctrl+Tab shift+Tab Tab Tab Tab Tab Tab Tab Tab", kNcFolderDialog}),
     [](const testing::TestParamInfo<TabWalk>& info) { return std::string(info.param.name); });
 
 // The save-location folder dialog opens in the working folder w (list "../",

@@ -342,6 +342,11 @@ void Screen::resize(const Window& w, int width, int height) const {
   xdotool({"windowsize", std::to_string(w.id), std::to_string(width), std::to_string(height)});
 }
 
+void Screen::focus(const Window& w) const {
+  XSetInputFocus(display_.x(), w.id, RevertToPointerRoot, CurrentTime);
+  XFlush(display_.x());
+}
+
 void Screen::close(const Window& w) const {
   Display* d = display_.x();
   XEvent e{};

@@ -94,6 +94,9 @@ class Screen {
   // Presses keys one after another: "ctrl+Tab Return" is two strokes.
   void key(const std::string& keys) const;
   void resize(const Window& w, int width, int height) const;
+  // A window manager's act when the user clicks into a window: it gets the
+  // keyboard.
+  void focus(const Window& w) const;
   // The window manager's close (WM_DELETE_WINDOW), as its close box sends it.
   void close(const Window& w) const;
   // Writes a PNG of the window.
