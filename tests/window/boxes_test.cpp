@@ -123,6 +123,7 @@ TEST_P(CancelTest, StopsTheConversionAndLeavesNoDrawing) {
   auto working = waitWindow(kWorkingDialog, 0, false);
   notice = waitWindow(kBoxCaption);
   ASSERT_TRUE(working && notice);
+  shot(std::string("working-dialog-") + GetParam().name, *working);
   GetParam().cancel(*screen_, *working);
   ASSERT_TRUE(screen_->waitGone(kWorkingDialog)) << "the working dialog stayed";
   key("Return");

@@ -49,6 +49,7 @@ TEST_F(ProgramTest, PageKeysWaitWhileACommandRuns) {
   click(kWriteButton);
   auto question = waitWindow(kBoxCaption);
   ASSERT_TRUE(question);
+  shot("yes-no-box", *question);
   screen_->focus(main_);
   ASSERT_TRUE(screen_->waitFocus(main_));
   key("ctrl+Tab");

@@ -96,7 +96,9 @@ class ConversionTest : public ProgramTest, public testing::WithParamInterface<St
   }
   void chooseInDialogAndConvert() {
     click(kOpenButton);  // the file dialog opens in the default NC folder
-    ASSERT_TRUE(waitWindow(kFileDialog));
+    auto dialog = waitWindow(kFileDialog);
+    ASSERT_TRUE(dialog);
+    shot("file-dialog", *dialog);
     screen_->type("part.nc");
     screen_->key("Return");
     ASSERT_TRUE(screen_->waitGone(kFileDialog));
@@ -106,7 +108,9 @@ class ConversionTest : public ProgramTest, public testing::WithParamInterface<St
   // folder "C:" is none here): into "out" with the keys, then OK.
   void chooseSaveFolderAndConvert() {
     click(kChooseFolderItem);
-    ASSERT_TRUE(waitWindow(kSaveFolderDialog));
+    auto dialog = waitWindow(kSaveFolderDialog);
+    ASSERT_TRUE(dialog);
+    shot("folder-dialog", *dialog);
     screen_->key("Down Down Return");  // "../", "out/", into it
     screen_->key("Return");            // OK
     ASSERT_TRUE(screen_->waitGone(kSaveFolderDialog));
