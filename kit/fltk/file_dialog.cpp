@@ -74,15 +74,32 @@ struct Entry {
 
 // The list of the dialog. Enter and a double-click act on a line before the
 // browser sees them, so that acting (which may rebuild the list) comes last.
+// With no line selected, Down or Up selects the first line ("../" too);
+// Home and End select the first and the last; Backspace goes up.
 class EntryList : public Fl_Hold_Browser {
  public:
   using Fl_Hold_Browser::Fl_Hold_Browser;
   std::function<void(int line)> act;  // 0: no line selected
+  std::function<void()> up;
 
   int handle(int event) override {
-    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-      act(value());
-      return 1;
+    if (event == FL_KEYBOARD && !Fl::event_state(FL_CTRL | FL_ALT | FL_META)) {
+      const int key = Fl::event_key();
+      if (key == FL_Enter || key == FL_KP_Enter) {
+        act(value());
+        return 1;
+      }
+      if (key == FL_BackSpace) {
+        up();
+        return 1;
+      }
+      const bool first = key == FL_Home || ((key == FL_Down || key == FL_Up) && value() == 0);
+      if ((first || key == FL_End) && size() > 0) {
+        const int line = first ? 1 : size();
+        select_only(item_at(line), when());
+        make_visible(line);
+        return 1;
+      }
     }
     if (event == FL_PUSH && Fl::event_clicks() > 0) {
       if (void* item = find_item(Fl::event_y())) {
@@ -105,6 +122,7 @@ class FileDialogView : public TopWindow, public View {
     list_->when(FL_WHEN_CHANGED);
     list_->callback(&FileDialogView::picked, this);
     list_->act = [this](int line) { actOn(line); };
+    list_->up = [this] { goUp(); };
     name_label_ = new Fl_Box(0, 0, 10, 10, "ファイル名:");
     name_label_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     name_ = new Fl_Input(0, 0, 10, 10);
@@ -157,6 +175,14 @@ class FileDialogView : public TopWindow, public View {
       return 1;
     }
     return TopWindow::handle(event);
+  }
+
+ protected:
+  // Alt+Up goes up one folder wherever the keyboard is in the dialog.
+  int keyFirst() override {
+    if (Fl::event_key() != FL_Up || !Fl::event_state(FL_ALT) || Fl::event_state(FL_CTRL | FL_META)) return 0;
+    goUp();
+    return 1;
   }
 
  private:
@@ -251,6 +277,11 @@ class FileDialogView : public TopWindow, public View {
                                                                   : nullptr;
   }
 
+  void goUp() {
+    if (folder_.has_parent_path() && folder_.parent_path() != folder_)
+      showFolder(folder_.parent_path(), true);
+  }
+
   // Enter or a double-click: into a folder, or OK with a file; on no line, OK.
   void actOn(int line) {
     const Entry* e = entryAt(line);
@@ -265,7 +296,8 @@ class FileDialogView : public TopWindow, public View {
   }
 
   // OK: a folder dialog confirms the folder shown; a file dialog the name
-  // typed or picked (a name of a folder there enters it instead).
+  // typed or picked (a name of a folder there enters it instead). A name
+  // that starts with "/" is a whole path: its folder and its file name.
   void confirm() {
     auto* m = static_cast<WSCfileSelect*>(model_);
     if (!m) return;
@@ -276,13 +308,18 @@ class FileDialogView : public TopWindow, public View {
     } else {
       std::string name = name_->value();
       if (name.empty()) return;
-      if (isFolder(folder_ / name)) {
+      const fs::path typed = folder_ / name;  // the name alone when it starts with "/"
+      if (isFolder(typed)) {
         name_->value("");
-        showFolder(folder_ / name, true);
+        showFolder(typed, true);
         return;
       }
+      if (name[0] == '/') {
+        folder = toSjis(typed.parent_path().string());
+        name = typed.filename().string();
+      }
       auto sjis = toSjis(name);
-      if (!sjis) return;
+      if (!folder || !sjis) return;
       m->userConfirm(folder->c_str(), sjis->c_str());
     }
     if (model_ && m->isShown()) m->userClose(1);

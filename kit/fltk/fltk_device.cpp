@@ -10,6 +10,7 @@
 
 #include "kit/fltk/look.h"
 #include "kit/fltk/message_box.h"
+#include "kit/fltk/top_window.h"
 #include "kit/fltk/views.h"
 #include "kit/widgets.h"
 
@@ -31,15 +32,19 @@ bool ownShown(const WSCbase* m) {
   return m->ownVisible() && (!m->getParent() || m->getParent()->showsChild(m));
 }
 
+// A lock that takes the keyboard from a widget keeps it for that widget,
+// and the keyboard goes back once the lock ends.
 void applyActive(WSCbase* m) {
   View* v = viewOf(m);
   if (!v) return;
   Fl_Widget* w = v->widget();
-  if (m->ownSensitive() != (w->active() != 0)) {
-    if (m->ownSensitive())
-      w->activate();
-    else
-      w->deactivate();
+  if (m->ownSensitive() == (w->active() != 0)) return;
+  if (m->ownSensitive()) {
+    w->activate();
+    if (auto* top = dynamic_cast<fltk::TopWindow*>(w->top_window())) top->returnFocus();
+  } else {
+    if (w->contains(Fl::focus())) fltk::TopWindow::keepFocus();
+    w->deactivate();
   }
 }
 
@@ -59,7 +64,8 @@ void applyShown(WSCbase* m) {
       v->justShown();
     } else if (!on && win->shown()) {
       win->hide();
-      fltk::giveFocusBack(v->focus_return);
+      auto* top = dynamic_cast<fltk::TopWindow*>(win);
+      if (!top || top->hadKeyboard()) fltk::giveFocusBack(v->focus_return);
     }
   } else if (on != (w->visible() != 0)) {
     if (on)
@@ -95,7 +101,10 @@ View* build(WSCbase* m) {
 
 }  // namespace
 
-FltkDevice::FltkDevice() { fltk::setupLook(); }
+FltkDevice::FltkDevice() {
+  fltk::setupLook();
+  Fl::event_dispatch(&fltk::TopWindow::dispatch);
+}
 
 void FltkDevice::created(WSCbase* w) {
   if (!fltk::isWindow(w)) build(w);

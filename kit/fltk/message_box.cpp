@@ -72,17 +72,23 @@ class BoxWindow : public TopWindow {
   }
 };
 
-// The default button: Enter presses it wherever the focus is.
-class DefaultButton : public Fl_Button {
+// A button of the box: Enter presses the button that has the keyboard, and
+// the default button when none has it.
+class BoxButton : public Fl_Button {
  public:
-  using Fl_Button::Fl_Button;
+  BoxButton(int x, int y, int w, int h, const char* label, bool is_default)
+      : Fl_Button(x, y, w, h, label), default_(is_default) {}
   int handle(int event) override {
-    if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+    bool enter = Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter;
+    if (enter && ((event == FL_KEYBOARD && Fl::focus() == this) || (event == FL_SHORTCUT && default_))) {
       do_callback();
       return 1;
     }
     return Fl_Button::handle(event);
   }
+
+ private:
+  bool default_;
 };
 
 void answered(Fl_Widget* button, void* result) {
@@ -114,8 +120,7 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   new TextArea(margin + icon_w, text_y, tw + margin, th, body);
   int bx = (w - buttons_w) / 2, by = h - margin - bh;
   auto make = [&](bool is_default, const char* label, int result) {
-    Fl_Button* b =
-        is_default ? new DefaultButton(bx, by, bw, bh, label) : new Fl_Button(bx, by, bw, bh, label);
+    auto* b = new BoxButton(bx, by, bw, bh, label, is_default);
     b->labelfont(uiFont());
     b->labelsize(uiFontSize());
     b->callback(answered, reinterpret_cast<void*>(static_cast<fl_intptr_t>(result)));
@@ -135,8 +140,9 @@ int runMessageBox(const char* text, const char* caption, unsigned flags) {
   first->take_focus();
   while (box->shown()) Fl::wait();
   int result = box->result;
+  bool had_keyboard = box->hadKeyboard();
   Fl::delete_widget(box);
-  giveFocusBack(had_focus);
+  if (had_keyboard) giveFocusBack(had_focus);
   return result;
 }
 

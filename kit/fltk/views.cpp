@@ -51,6 +51,26 @@ void edge3d(int x, int y, int w, int h, bool raised) {
   fl_yxline(x + w - 1, y, y + h - 1);
 }
 
+// Ctrl+Tab and Ctrl+PageDown: the next page (1); Ctrl+Shift+Tab and
+// Ctrl+PageUp: the previous one (-1); any other key: 0.
+int pageKey() {
+  if (!Fl::event_state(FL_CTRL) || Fl::event_state(FL_ALT | FL_META)) return 0;
+  switch (Fl::event_key()) {
+    case FL_Tab:
+      return Fl::event_state(FL_SHIFT) ? -1 : 1;
+    case FL_Page_Down:
+      return 1;
+    case FL_Page_Up:
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+// Selects the next (step 1) or previous (-1) page of the first tab form
+// inside the window, going round; false when the window has none.
+bool stepPage(WSCbase* window, int step);
+
 // ---------------------------------------------------------------- windows
 
 // The main window. Its close box (or the window manager's close) tells the
@@ -79,6 +99,13 @@ class MainWindowView : public TopWindow, public View {
   void resize(int x, int y, int w, int h) override {
     TopWindow::resize(x, y, w, h);
     if (model_) placeChildren(model_);
+  }
+
+ protected:
+  // The page keys work wherever the keyboard is in the window.
+  int keyFirst() override {
+    int step = pageKey();
+    return step != 0 && model_ && stepPage(model_, step);
   }
 
  private:
@@ -179,6 +206,17 @@ class FrameView : public ModelGroup {
   }
 };
 
+// Gives the keyboard to the first widget inside w that takes it, in the
+// order the widgets were made.
+bool focusFirst(Fl_Widget* w) {
+  if (!w->visible() || !w->active()) return false;
+  auto* group = dynamic_cast<ModelGroup*>(w);
+  if (!group) return w->take_focus() != 0;
+  for (int i = 0; i < group->children(); ++i)
+    if (focusFirst(group->child(i))) return true;
+  return false;
+}
+
 // The tab form: a bar of tabs (labels from menuItems) over a raised page;
 // a click on a tab selects it through the model, which shows the page.
 class TabFormView : public ModelGroup {
@@ -196,6 +234,17 @@ class TabFormView : public ModelGroup {
   void sync(const std::string&) override {
     if (model_) labels_ = tabLabels();
     redraw();
+  }
+  // A page key selects a page through the model, as a click on its tab does
+  // (refused while the form is locked), and puts the keyboard in the page's
+  // first widget.
+  void step(int by) {
+    auto* m = static_cast<WSCindexForm*>(model_);
+    const long pages = m ? m->tabCount() : 0;
+    if (pages < 2) return;
+    const long from = num(m, "value"), to = ((from + by) % pages + pages) % pages;
+    m->userSelectTab(to);
+    if (model_ && num(model_, "value") == to) focusFirst(this);
   }
 
  protected:
@@ -571,6 +620,16 @@ class RadioView : public Fl_Widget, public View {
   }
 };
 
+bool stepPage(WSCbase* window, int step) {
+  for (WSCbase* child : window->getChildren()) {
+    if (auto* tabs = dynamic_cast<TabFormView*>(viewOf(child)); tabs && tabs->visible_r()) {
+      tabs->step(step);
+      return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- placing
 
 struct Rect {
@@ -603,27 +662,20 @@ Rect modelRect(const WSCbase* m, int parent_w, int parent_h) {
 
 }  // namespace
 
-TopWindow::TopWindow(int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h) {}
-
-void TopWindow::hide() {
-  activated_ = false;
-  Fl_Double_Window::hide();
-}
-
-void TopWindow::draw() {
-  if (!activated_) {
-    activated_ = true;
-    giveFocus(this);
-  }
-  Fl_Double_Window::draw();
-}
-
 void giveFocus(Fl_Window* window) {
   if (!window || !window->shown()) return;
   XWindowAttributes attributes;
   Window xid = fl_xid(window);
   if (!XGetWindowAttributes(fl_display, xid, &attributes) || attributes.map_state != IsViewable) return;
   XSetInputFocus(fl_display, xid, RevertToPointerRoot, CurrentTime);
+}
+
+Fl_Window* shownMainWindow() {
+  for (WSCbase* m : WSCbase::all()) {
+    View* v = dynamic_cast<WSCmainWindow*>(m) ? viewOf(m) : nullptr;
+    if (v && v->window() && v->window()->shown()) return v->window();
+  }
+  return nullptr;
 }
 
 unsigned long focusedWindow() {
@@ -634,17 +686,23 @@ unsigned long focusedWindow() {
   return xid != None && xid != PointerRoot ? xid : 0;
 }
 
+bool holdsKeyboard(Fl_Window* window) {
+  unsigned long focused = focusedWindow();
+  return focused == 0 || (window->shown() && focused == fl_xid(window));
+}
+
 void giveFocusBack(unsigned long xid) {
   // Looked up anew: the window may have gone meanwhile (a deleted box).
   Fl_Window* window = xid ? fl_find(xid) : nullptr;
-  if (window && window->shown()) {
-    giveFocus(window);
-    return;
-  }
-  for (WSCbase* m : WSCbase::all()) {
-    View* v = dynamic_cast<WSCmainWindow*>(m) ? viewOf(m) : nullptr;
-    if (v && v->window() && v->window()->shown()) giveFocus(v->window());
-  }
+  if (!window || !window->shown()) window = shownMainWindow();
+  if (!window) return;
+  giveFocus(window);
+}
+
+void tieToMainWindow(Fl_Window* window) {
+  Fl_Window* main = shownMainWindow();
+  if (!main || main == window || !window->shown()) return;
+  XSetTransientForHint(fl_display, fl_xid(window), fl_xid(main));
 }
 
 View* viewOf(const WSCbase* model) { return model ? static_cast<View*>(model->device_data) : nullptr; }

@@ -65,9 +65,16 @@ void giveFocus(Fl_Window* window);
 }  // namespace kit::fltk
 
 namespace kit::fltk {
+// The main window when it is shown, else null.
+Fl_Window* shownMainWindow();
 // The X window that has the keyboard focus (0: none of ours in particular).
 unsigned long focusedWindow();
+// Whether the window has the keyboard focus, or none of ours in particular has.
+bool holdsKeyboard(Fl_Window* window);
 // Gives the keyboard focus back after a box or a dialog: to that window when
 // it is still one of ours and shown, else to the main window.
 void giveFocusBack(unsigned long window);
+// Ties a shown window to the main window (transient for it: kept above it
+// and with it by a window manager), without making it modal.
+void tieToMainWindow(Fl_Window* window);
 }  // namespace kit::fltk

@@ -259,6 +259,11 @@ bool Screen::waitFocus(const Window& w, std::chrono::milliseconds timeout) const
       timeout);
 }
 
+unsigned long Screen::transientFor(const Window& w) const {
+  ::Window owner = 0;
+  return XGetTransientForHint(display_.x(), w.id, &owner) ? owner : 0;
+}
+
 unsigned long Screen::pixel(const Window& w, int x, int y) const {
   Display* d = display_.x();
   XImage* image = XGetImage(d, w.id, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -279,27 +284,67 @@ double Screen::share(const Window& w, int x, int y, int width, int height, unsig
   return static_cast<double>(hits) / (static_cast<double>(width) * height);
 }
 
+std::vector<unsigned long> Screen::pixels(const Window& w, int x, int y, int width, int height) const {
+  std::vector<unsigned long> out;
+  XImage* image = XGetImage(display_.x(), w.id, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) out.push_back(XGetPixel(image, i, j) & 0xFFFFFFul);
+  XDestroyImage(image);
+  return out;
+}
+
 void Screen::xdotool(const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
   runTool(argv, display_.name());
 }
 
+std::vector<std::string> Screen::moveTo(const Window& w, int x, int y) const {
+  // "mousemove --sync" waits for the pointer to move, which it never does
+  // when it stands there already.
+  ::Window root, child;
+  int rx = -1, ry = -1, wx, wy;
+  unsigned mask;
+  XQueryPointer(display_.x(), DefaultRootWindow(display_.x()), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  if (rx == w.x + x && ry == w.y + y) return {};
+  return {"mousemove", "--sync", std::to_string(w.x + x), std::to_string(w.y + y)};
+}
+
 void Screen::click(const Window& w, int x, int y) const {
-  xdotool({"mousemove", "--sync", std::to_string(w.x + x), std::to_string(w.y + y), "click", "1"});
+  auto args = moveTo(w, x, y);
+  args.insert(args.end(), {"click", "1"});
+  xdotool(args);
 }
 
 void Screen::doubleClick(const Window& w, int x, int y) const {
-  xdotool({"mousemove", "--sync", std::to_string(w.x + x), std::to_string(w.y + y), "click", "--repeat", "2",
-           "--delay", "60", "1"});
+  auto args = moveTo(w, x, y);
+  args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
+  xdotool(args);
 }
 
 void Screen::type(const std::string& text) const { xdotool({"type", "--delay", "15", text}); }
 
-void Screen::key(const std::string& keys) const { xdotool({"key", keys}); }
+void Screen::key(const std::string& keys) const {
+  std::vector<std::string> args = {"key"};
+  size_t start = 0;
+  while (start < keys.size()) {
+    size_t end = keys.find(' ', start);
+    if (end == std::string::npos) end = keys.size();
+    if (end > start) args.push_back(keys.substr(start, end - start));
+    start = end + 1;
+  }
+  xdotool(args);
+}
 
 void Screen::resize(const Window& w, int width, int height) const {
   xdotool({"windowsize", std::to_string(w.id), std::to_string(width), std::to_string(height)});
+}
+
+void Screen::focus(const Window& w) const {
+  XSetInputFocus(display_.x(), w.id, RevertToPointerRoot, CurrentTime);
+  XFlush(display_.x());
 }
 
 void Screen::close(const Window& w) const {

@@ -78,17 +78,25 @@ class Screen {
                                 std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   // Whether the window has the keyboard (X's input focus), waiting for it.
   bool waitFocus(const Window& w, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+  // The window this one is transient for (WM_TRANSIENT_FOR), 0 when none.
+  unsigned long transientFor(const Window& w) const;
   // The colour of one pixel of a window as 0xRRGGBB.
   unsigned long pixel(const Window& w, int x, int y) const;
   // The share (0..1) of an area's pixels that have this colour.
   double share(const Window& w, int x, int y, int width, int height, unsigned long rgb) const;
+  // An area's pixels as 0xRRGGBB, row by row (empty when it cannot be read).
+  std::vector<unsigned long> pixels(const Window& w, int x, int y, int width, int height) const;
 
   // The user's hands (xdotool): positions are inside the given window.
   void click(const Window& w, int x, int y) const;
   void doubleClick(const Window& w, int x, int y) const;
   void type(const std::string& text) const;
+  // Presses keys one after another: "ctrl+Tab Return" is two strokes.
   void key(const std::string& keys) const;
   void resize(const Window& w, int width, int height) const;
+  // A window manager's act when the user clicks into a window: it gets the
+  // keyboard.
+  void focus(const Window& w) const;
   // The window manager's close (WM_DELETE_WINDOW), as its close box sends it.
   void close(const Window& w) const;
   // Writes a PNG of the window.
@@ -97,6 +105,8 @@ class Screen {
  private:
   const VirtualDisplay& display_;
   void xdotool(const std::vector<std::string>& args) const;
+  // xdotool's arguments that move the pointer there (none when it is there).
+  std::vector<std::string> moveTo(const Window& w, int x, int y) const;
 };
 
 }  // namespace wintest
