@@ -23,6 +23,8 @@ class TempDir {
   // Absolute, without a trailing "/".
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The folder stays when the object ends (for a person to look at after a failure).
+  void keep() { owner_ = -1; }
 
  private:
   std::string path_;

@@ -228,38 +228,26 @@ TEST_F(Convert, ReadErrorIsReportedAndTheFileRemoved) {
   EXPECT_FALSE(convtest::exists(dxf));
 }
 
-// In a child process whose files may not grow beyond limit bytes (SIGXFSZ
-// ignored, so the write fails with EFBIG): the hook log through a pipe.
+// In a child process whose files may not grow beyond limit bytes (a write
+// past it fails with EFBIG): the outcome, then the hook log, a line each.
 std::vector<std::string> convert_with_file_limit(const std::string& nc, const std::string& dxf, rlim_t limit,
                                                  int& outcome) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    gset g[4];
-    convtest::test_gsets(g);
-    LogHooks hooks;
-    const int o = static_cast<int>(conv::convert(nc.c_str(), dxf.c_str(), g, hooks));
-    std::string out;
-    for (const std::string& s : hooks.log) out += s + "\n";
-    if (write(fds[1], out.data(), out.size()) < 0) _exit(100);
-    _exit(o);
-  }
-  close(fds[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const test_common::ChildResult child = test_common::run_child(
+      [&] {
+        gset g[4];
+        convtest::test_gsets(g);
+        LogHooks hooks;
+        std::string out = std::to_string(static_cast<int>(conv::convert(nc.c_str(), dxf.c_str(), g, hooks)));
+        for (const std::string& s : hooks.log) out += "\n" + s;
+        return out + "\n";
+      },
+      limit);
   std::vector<std::string> lines;
+  const std::string& text = child.output;
   for (size_t pos = 0, e; (e = text.find('\n', pos)) != std::string::npos; pos = e + 1)
     lines.push_back(text.substr(pos, e - pos));
+  outcome = child.status == 0 && !lines.empty() ? std::stoi(lines.front()) : -1;
+  if (!lines.empty()) lines.erase(lines.begin());
   return lines;
 }
 

@@ -443,25 +443,18 @@ TEST_F(Differential, DiskFillsUp) {
     for (rlim_t limit : {rlim_t{1000}, rlim_t{100000}}) {
       auto run = [&](bool reference_side, const conv::Options& options) {
         std::remove(dxf.c_str());
-        int fds[2];
-        if (pipe(fds) != 0) return std::string("no pipe");
-        in_child([&] {
-          close(fds[0]);
-          signal(SIGXFSZ, SIG_IGN);
-          rlimit rl{limit, limit};
-          setrlimit(RLIMIT_FSIZE, &rl);
-          LogHooks hooks;
-          const conv::Outcome o = reference_side ? reference::convert(nc.c_str(), dxf.c_str(), g, hooks, head)
-                                                 : conv::convert(nc.c_str(), dxf.c_str(), g, hooks, options);
-          std::string report = std::to_string(static_cast<int>(o));
-          for (const std::string& s : hooks.log) report += "|" + s;
-          if (write(fds[1], report.data(), report.size()) < 0) _exit(1);
-        });
-        close(fds[1]);
-        std::string report;
-        char buf[4096];
-        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
+        const test_common::ChildResult child = test_common::run_child(
+            [&] {
+              LogHooks hooks;
+              const conv::Outcome o = reference_side
+                                          ? reference::convert(nc.c_str(), dxf.c_str(), g, hooks, head)
+                                          : conv::convert(nc.c_str(), dxf.c_str(), g, hooks, options);
+              std::string report = std::to_string(static_cast<int>(o));
+              for (const std::string& s : hooks.log) report += "|" + s;
+              return report;
+            },
+            limit);
+        const std::string& report = child.output;
         return report + (convtest::exists(dxf) ? "|file left" : "");
       };
       const std::string want = run(true, {});

@@ -19,6 +19,7 @@
 #include "converter/scanner.h"
 #include "converter/walker.h"
 #include "platform/textfile.h"
+#include "tests/common/helpers.h"
 
 namespace convtest {
 
@@ -90,38 +91,11 @@ class LogHooks : public conv::Hooks {
   }
 };
 
-// A fresh folder under the system's temporary folder, removed with its content.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "corvelane-conv-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
-inline std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-inline bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+// Temporary folders and whole files: the helpers every test folder shares.
+using test_common::exists;
+using test_common::read_file;
+using test_common::TempDir;
+using test_common::write_file;
 
 // Lines joined with CR LF, the last one too.
 inline std::string crlf(const std::vector<std::string>& lines) {

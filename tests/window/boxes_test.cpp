@@ -99,7 +99,7 @@ class CancelTest : public ProgramTest, public testing::WithParamInterface<Cancel
     if (HasFatalFailure()) return;
     std::string nc = "%\r\nG90 G00 X0 Y0\r\nG02 X10. Y0 R5.\r\nG-1\r\n";
     for (int i = 0; i < 3000; ++i) nc += "X1.\r\nX2.\r\n";
-    writeFile(folder_ / "long.nc", nc + "%\r\n");
+    test_common::write_file(folder_ / "long.nc", nc + "%\r\n");
     click(kPathField);
     screen_->type((folder_ / "long.nc").string());
   }

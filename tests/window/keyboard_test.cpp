@@ -154,7 +154,7 @@ class FileDialogNameTest : public ProgramTest, public testing::WithParamInterfac
 
 TEST_P(FileDialogNameTest, ChoosesAFileOfAnotherFolder) {
   fs::create_directory(root_ / "other");
-  writeFile(root_ / "other" / "part2.nc", kProgram);
+  test_common::write_file(root_ / "other" / "part2.nc", kProgram);
   click(kOpenButton);
   ASSERT_TRUE(waitWindow(kFileDialog));
   if (*GetParam().keys) key(GetParam().keys);

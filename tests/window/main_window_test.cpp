@@ -21,7 +21,7 @@ std::string referenceDxf(const fs::path& nc, const fs::path& out) {
   } hooks;
   const gset g[4] = {{10, 1, "DASHED"}, {11, 2, "CONTINUOUS"}, {12, 3, "HIDDEN"}, {13, 4, "CENTER"}};
   conv::convert(nc.c_str(), out.c_str(), g, hooks);
-  return readFile(out);
+  return test_common::read_file(out);
 }
 
 // What ezdxf reads back: one "type layer colour linetype" line per entity.
@@ -124,7 +124,7 @@ TEST_P(ConversionTest, WritesTheDrawingAndReportsIt) {
   answerBox("Return");
   fs::path dxf = folder_ / GetParam().out / "part.dxf";
   ASSERT_TRUE(fs::exists(dxf)) << "no DXF written";
-  EXPECT_EQ(readFile(dxf), referenceDxf(folder_ / "part.nc", folder_ / "reference.dxf"));
+  EXPECT_EQ(test_common::read_file(dxf), referenceDxf(folder_ / "part.nc", folder_ / "reference.dxf"));
   EXPECT_EQ(entitiesOf(dxf),
             "LINE 10 1 DASHED\n"  // G00 Z5.
             "LINE 11 2 CONTINUOUS\n"

@@ -31,29 +31,19 @@ bool dark(unsigned long rgb) {
 
 }  // namespace
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
 void ProgramTest::SetUp() {
-  char templ[] = "/tmp/corvelane-window-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  root_ = templ;
+  tmp_ = std::make_unique<test_common::TempDir>("window");
+  root_ = tmp_->path();
   folder_ = root_ / "w";
   fs::create_directories(folder_ / "out");
-  writeFile(folder_ / "default.ini", settingsFor(folder_.string()));
-  writeFile(folder_ / "part.nc", kProgram);
+  test_common::write_file(folder_ / "default.ini", settingsFor(folder_.string()));
+  test_common::write_file(folder_ / "part.nc", kProgram);
   display_ = std::make_unique<VirtualDisplay>();
   ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
   screen_ = std::make_unique<Screen>(*display_);
   program_ = std::make_unique<Program>(programPath(), folder_.string(), display_->name());
   auto main = screen_->waitFor(kTitle);
-  ASSERT_TRUE(main) << "no main window; program log:\n" << readFile(folder_ / "program.log");
+  ASSERT_TRUE(main) << "no main window; program log:\n" << test_common::read_file(folder_ / "program.log");
   main_ = *main;
 }
 
@@ -61,7 +51,8 @@ void ProgramTest::TearDown() {
   program_.reset();
   screen_.reset();
   display_.reset();
-  if (!HasFailure()) fs::remove_all(root_);
+  if (HasFailure()) tmp_->keep();
+  tmp_.reset();
 }
 
 void ProgramTest::choose(Spot menu, int item, int count) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/helpers.h"
 #include "x_session.h"
 
 namespace wintest {
@@ -52,9 +53,6 @@ inline constexpr const char* kProgram =
     "%\r\nO1000\r\nG90 G00 X0 Y0 Z5.\r\nG01 Z-1. F100\r\nX10.\r\nY10.\r\n"
     "G02 X0 Y10. I-5. J0\r\nG00 X0 Y0\r\nM30\r\n%\r\n";
 
-std::string readFile(const fs::path& p);
-void writeFile(const fs::path& p, const std::string& bytes);
-
 // The program runs in folder_ (root_/w, so that a dialog can go up one folder
 // without leaving the test's own files). folder_ holds default.ini (both
 // default folders are folder_ itself), part.nc and an empty folder out/.
@@ -84,6 +82,7 @@ class ProgramTest : public testing::Test {
   void shot(const std::string& name, const Window& w);
   unsigned long pixel(Spot s) { return screen_->pixel(main_, s.x, s.y); }
 
+  std::unique_ptr<test_common::TempDir> tmp_;
   fs::path root_;
   fs::path folder_;
   std::unique_ptr<VirtualDisplay> display_;
