@@ -12,6 +12,7 @@
 #include "kit/fltk/message_box.h"
 #include "kit/fltk/top_window.h"
 #include "kit/fltk/views.h"
+#include "kit/fltk/x11.h"
 #include "kit/widgets.h"
 
 namespace kit {

@@ -13,6 +13,7 @@
 #include "kit/fltk/look.h"
 #include "kit/fltk/top_window.h"
 #include "kit/fltk/views.h"
+#include "kit/fltk/x11.h"
 
 namespace kit::fltk {
 namespace {

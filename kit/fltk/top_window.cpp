@@ -6,6 +6,7 @@
 #include <FL/Fl.H>
 
 #include "kit/fltk/views.h"
+#include "kit/fltk/x11.h"
 
 namespace kit::fltk {
 namespace {

@@ -10,7 +10,6 @@
 #include <FL/Fl_Menu_.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +17,7 @@
 
 #include "kit/fltk/look.h"
 #include "kit/fltk/top_window.h"
+#include "kit/fltk/x11.h"
 #include "kit/widgets.h"
 
 namespace kit::fltk {
@@ -662,14 +662,6 @@ Rect modelRect(const WSCbase* m, int parent_w, int parent_h) {
 
 }  // namespace
 
-void giveFocus(Fl_Window* window) {
-  if (!window || !window->shown()) return;
-  XWindowAttributes attributes;
-  Window xid = fl_xid(window);
-  if (!XGetWindowAttributes(fl_display, xid, &attributes) || attributes.map_state != IsViewable) return;
-  XSetInputFocus(fl_display, xid, RevertToPointerRoot, CurrentTime);
-}
-
 Fl_Window* shownMainWindow() {
   for (WSCbase* m : WSCbase::all()) {
     View* v = dynamic_cast<WSCmainWindow*>(m) ? viewOf(m) : nullptr;
@@ -678,22 +670,9 @@ Fl_Window* shownMainWindow() {
   return nullptr;
 }
 
-unsigned long focusedWindow() {
-  if (!fl_display) return 0;
-  ::Window xid = 0;
-  int revert;
-  XGetInputFocus(fl_display, &xid, &revert);
-  return xid != None && xid != PointerRoot ? xid : 0;
-}
-
-bool holdsKeyboard(Fl_Window* window) {
-  unsigned long focused = focusedWindow();
-  return focused == 0 || (window->shown() && focused == fl_xid(window));
-}
-
 void giveFocusBack(unsigned long xid) {
   // Looked up anew: the window may have gone meanwhile (a deleted box).
-  Fl_Window* window = xid ? fl_find(xid) : nullptr;
+  Fl_Window* window = windowWithId(xid);
   if (!window || !window->shown()) window = shownMainWindow();
   if (!window) return;
   giveFocus(window);
@@ -702,7 +681,7 @@ void giveFocusBack(unsigned long xid) {
 void tieToMainWindow(Fl_Window* window) {
   Fl_Window* main = shownMainWindow();
   if (!main || main == window || !window->shown()) return;
-  XSetTransientForHint(fl_display, fl_xid(window), fl_xid(main));
+  setTransientFor(window, main);
 }
 
 View* viewOf(const WSCbase* model) { return model ? static_cast<View*>(model->device_data) : nullptr; }

@@ -58,19 +58,11 @@ void place(WSCbase* model);
 // Places the views of every child of the model (after the group resized).
 void placeChildren(WSCbase* model);
 
-// Gives a shown window the keyboard focus, as Windows activates a new
-// window; with no window manager nobody else would.
-void giveFocus(Fl_Window* window);
-
 }  // namespace kit::fltk
 
 namespace kit::fltk {
 // The main window when it is shown, else null.
 Fl_Window* shownMainWindow();
-// The X window that has the keyboard focus (0: none of ours in particular).
-unsigned long focusedWindow();
-// Whether the window has the keyboard focus, or none of ours in particular has.
-bool holdsKeyboard(Fl_Window* window);
 // Gives the keyboard focus back after a box or a dialog: to that window when
 // it is still one of ours and shown, else to the main window.
 void giveFocusBack(unsigned long window);
