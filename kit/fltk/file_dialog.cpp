@@ -18,6 +18,7 @@
 
 #include "kit/fltk/look.h"
 #include "kit/fltk/top_window.h"
+#include "kit/fltk/view_kinds.h"
 #include "kit/fltk/views.h"
 #include "kit/widgets.h"
 

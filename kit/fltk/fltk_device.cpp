@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/fltk/look.h"
+#include "kit/fltk/main_window.h"
 #include "kit/fltk/message_box.h"
 #include "kit/fltk/top_window.h"
 #include "kit/fltk/views.h"

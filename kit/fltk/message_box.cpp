@@ -11,8 +11,8 @@
 #include <string>
 
 #include "kit/fltk/look.h"
+#include "kit/fltk/main_window.h"
 #include "kit/fltk/top_window.h"
-#include "kit/fltk/views.h"
 #include "kit/fltk/x11.h"
 
 namespace kit::fltk {

@@ -5,7 +5,7 @@
 
 #include <FL/Fl.H>
 
-#include "kit/fltk/views.h"
+#include "kit/fltk/main_window.h"
 #include "kit/fltk/x11.h"
 
 namespace kit::fltk {

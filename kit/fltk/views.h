@@ -4,8 +4,6 @@
 #include <string>
 
 class WSCbase;
-class WSCfileSelect;
-class WSCworkingDialog;
 class Fl_Group;
 class Fl_Widget;
 class Fl_Window;
@@ -49,8 +47,6 @@ bool isWindow(const WSCbase* model);
 // otherwise a widget added to the parent's group. Null when the widget is
 // not a window and there is no group to put it in.
 View* makeView(WSCbase* model, Fl_Group* parent);
-View* makeWorkingDialog(WSCworkingDialog* model);
-View* makeFileDialog(WSCfileSelect* model);
 
 // Puts a view where its model's x, y, width, height and anchors say: inside
 // its parent's group, or on the screen for a window.
@@ -58,15 +54,4 @@ void place(WSCbase* model);
 // Places the views of every child of the model (after the group resized).
 void placeChildren(WSCbase* model);
 
-}  // namespace kit::fltk
-
-namespace kit::fltk {
-// The main window when it is shown, else null.
-Fl_Window* shownMainWindow();
-// Gives the keyboard focus back after a box or a dialog: to that window when
-// it is still one of ours and shown, else to the main window.
-void giveFocusBack(unsigned long window);
-// Ties a shown window to the main window (transient for it: kept above it
-// and with it by a window manager), without making it modal.
-void tieToMainWindow(Fl_Window* window);
 }  // namespace kit::fltk
