@@ -47,13 +47,17 @@ class FieldView : public Fl_Input, public View {
 
   static void edited(Fl_Widget* w, void*) {
     auto* self = static_cast<FieldView*>(w);
-    if (!self->model_) return;
-    if (auto sjis = toSjis(self->value())) {
-      self->editing_ = true;
-      static_cast<WSCvifield*>(self->model_)->userEdit(sjis->c_str());
-      self->editing_ = false;
+    if (self->model_) self->handEdit();
+  }
+  // Hands the whole new text to the model, then shows what the model holds;
+  // a text with no Shift-JIS form is not handed (the field shows the old one).
+  void handEdit() {
+    if (auto sjis = toSjis(value())) {
+      editing_ = true;
+      static_cast<WSCvifield*>(model_)->userEdit(sjis->c_str());
+      editing_ = false;
     }
-    if (self->model_) self->showText(true);
+    if (model_) showText(true);
   }
   // After the user's own edit the cursor stays where it was; a text set by
   // the program puts it at the start.

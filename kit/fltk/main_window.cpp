@@ -31,6 +31,9 @@ int pageKey() {
   }
 }
 
+// Esc, which FLTK hands to a window's callback as it hands the close box.
+bool escapePressed() { return Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape; }
+
 // The main window. Its close box (or the window manager's close) tells the
 // model, which ends the process; Esc does not close it.
 class MainWindowView : public TopWindow, public View {
@@ -68,9 +71,8 @@ class MainWindowView : public TopWindow, public View {
 
  private:
   static void closed(Fl_Widget* w, void*) {
-    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
     auto* self = static_cast<MainWindowView*>(w);
-    if (self->model_) static_cast<WSCmainWindow*>(self->model_)->userClose();
+    if (self->model_ && !escapePressed()) static_cast<WSCmainWindow*>(self->model_)->userClose();
   }
 };
 
