@@ -1,5 +1,5 @@
-// The file and folder dialog window: lists folders and matching files, tells the
-// model of navigation, OK and Cancel. Decides no result; knows no procedure.
+// The file and folder dialog window: folders and matching files; moves, OK and Cancel go to the model.
+// Decides no result; knows no procedure.
 #include "kit/fltk/file_dialog.h"
 
 #include <FL/Fl.H>

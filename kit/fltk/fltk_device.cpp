@@ -1,5 +1,5 @@
-// The real window device: builds FLTK views when a window is first shown, keeps
-// them in step with the model and runs the nested loops. Runs no procedure.
+// The real window device: builds the views, keeps them in step with the model, runs the nested loops.
+// A window's views are built when it is first shown. Runs no procedure.
 #include "kit/fltk/fltk_device.h"
 
 #include <FL/Fl.H>

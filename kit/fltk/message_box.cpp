@@ -1,5 +1,5 @@
-// The message box window, served by a nested FLTK loop so every other window
-// works on. Knows FLTK; knows nothing of the widget model.
+// The message box window, served by a nested FLTK loop so every other window works on.
+// Knows FLTK; knows nothing of the widget model.
 #include "kit/fltk/message_box.h"
 
 #include <FL/Fl.H>

@@ -1,5 +1,5 @@
-// The FLTK views of the model's widgets, one per widget in WSCbase::device_data:
-// they draw what the model holds and report the user's acts; they run no procedure.
+// The FLTK view of a model's widget (one per widget, in WSCbase::device_data), and its place.
+// Views draw what the model holds and report the user's acts; they run no procedure.
 #pragma once
 #include <string>
 
