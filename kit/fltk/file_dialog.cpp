@@ -1,5 +1,5 @@
-// The file and folder dialog window: lists folders and matching files, tells the
-// model of navigation, OK and Cancel. Decides no result; knows no procedure.
+// The file and folder dialog window: folders and matching files; moves, OK and Cancel go to the model.
+// Decides no result; knows no procedure.
 #include "kit/fltk/file_dialog.h"
 
 #include <FL/Fl.H>
@@ -18,6 +18,7 @@
 
 #include "kit/fltk/look.h"
 #include "kit/fltk/top_window.h"
+#include "kit/fltk/view_kinds.h"
 #include "kit/fltk/views.h"
 #include "kit/widgets.h"
 

@@ -1,5 +1,5 @@
-// The real window device: builds FLTK views when a window is first shown, keeps
-// them in step with the model and runs the nested loops. Runs no procedure.
+// The real window device: builds the views, keeps them in step with the model, runs the nested loops.
+// A window's views are built when it is first shown. Runs no procedure.
 #include "kit/fltk/fltk_device.h"
 
 #include <FL/Fl.H>
@@ -9,9 +9,11 @@
 #include <string>
 
 #include "kit/fltk/look.h"
+#include "kit/fltk/main_window.h"
 #include "kit/fltk/message_box.h"
 #include "kit/fltk/top_window.h"
 #include "kit/fltk/views.h"
+#include "kit/fltk/x11.h"
 #include "kit/widgets.h"
 
 namespace kit {

@@ -1,5 +1,5 @@
-// The real window device: shows the widget model in FLTK 1.3 windows and
-// hands the user's acts back to the model. Only kit/fltk knows FLTK.
+// The real window device: the widget model shown in FLTK 1.3 windows, the user's acts handed back.
+// Only kit/fltk knows FLTK.
 #pragma once
 #include "kit/device.h"
 

@@ -1,5 +1,5 @@
-// The look of the real window: font, colours, frames, the Shift-JIS/UTF-8
-// boundary. Knows FLTK and the kit's font table; knows no widget class.
+// The look of the real window: font, colours, frames, and the Shift-JIS/UTF-8 boundary.
+// Knows FLTK and the kit's font table; knows no widget class.
 #include "kit/fltk/look.h"
 
 #include <FL/Fl.H>

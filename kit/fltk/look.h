@@ -1,5 +1,5 @@
-// The look of the real window: font, colours, frames, the Shift-JIS/UTF-8
-// boundary. Knows FLTK; knows nothing of the widget model but the font table.
+// The look of the real window: font, colours, frames, and the Shift-JIS/UTF-8 boundary.
+// Knows FLTK; knows nothing of the widget model but the font table.
 #pragma once
 #include <FL/Enumerations.H>
 

@@ -1,5 +1,5 @@
-// The message box window, served by a nested FLTK loop so every other window
-// works on. Knows FLTK; knows nothing of the widget model.
+// The message box window, served by a nested FLTK loop so every other window works on.
+// Knows FLTK; knows nothing of the widget model.
 #include "kit/fltk/message_box.h"
 
 #include <FL/Fl.H>
@@ -11,8 +11,9 @@
 #include <string>
 
 #include "kit/fltk/look.h"
+#include "kit/fltk/main_window.h"
 #include "kit/fltk/top_window.h"
-#include "kit/fltk/views.h"
+#include "kit/fltk/x11.h"
 
 namespace kit::fltk {
 namespace {

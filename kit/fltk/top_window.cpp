@@ -1,11 +1,11 @@
-// The device's top-level windows: where the keyboard goes when a window appears,
-// when a widget is locked and afterwards, and the keys every window shares.
+// The device's top-level windows: where the keyboard goes, and the keys every window shares.
 // Knows FLTK; knows no widget model.
 #include "kit/fltk/top_window.h"
 
 #include <FL/Fl.H>
 
-#include "kit/fltk/views.h"
+#include "kit/fltk/main_window.h"
+#include "kit/fltk/x11.h"
 
 namespace kit::fltk {
 namespace {

@@ -1,12 +1,13 @@
-// A top-level window of the device: takes the keyboard focus when it first
-// appears, as Windows activates a new window; gives the keyboard back to the
-// widget that had it before a lock; Tab and Shift+Tab go round its widgets.
+// A top-level window of the device: the keyboard when it appears, across a lock, and on Tab.
 // Knows FLTK; knows no widget model.
 #pragma once
 #include <FL/Fl_Double_Window.H>
 
 namespace kit::fltk {
 
+// Takes the keyboard focus when it first appears, as Windows activates a new
+// window; gives the keyboard back to the widget that had it before a lock;
+// Tab and Shift+Tab go round its widgets.
 class TopWindow : public Fl_Double_Window {
  public:
   TopWindow(int x, int y, int w, int h);

@@ -1,11 +1,9 @@
-// The FLTK views of the model's widgets, one per widget in WSCbase::device_data:
-// they draw what the model holds and report the user's acts; they run no procedure.
+// The FLTK view of a model's widget (one per widget, in WSCbase::device_data), and its place.
+// Views draw what the model holds and report the user's acts; they run no procedure.
 #pragma once
 #include <string>
 
 class WSCbase;
-class WSCfileSelect;
-class WSCworkingDialog;
 class Fl_Group;
 class Fl_Widget;
 class Fl_Window;
@@ -49,8 +47,6 @@ bool isWindow(const WSCbase* model);
 // otherwise a widget added to the parent's group. Null when the widget is
 // not a window and there is no group to put it in.
 View* makeView(WSCbase* model, Fl_Group* parent);
-View* makeWorkingDialog(WSCworkingDialog* model);
-View* makeFileDialog(WSCfileSelect* model);
 
 // Puts a view where its model's x, y, width, height and anchors say: inside
 // its parent's group, or on the screen for a window.
@@ -58,23 +54,4 @@ void place(WSCbase* model);
 // Places the views of every child of the model (after the group resized).
 void placeChildren(WSCbase* model);
 
-// Gives a shown window the keyboard focus, as Windows activates a new
-// window; with no window manager nobody else would.
-void giveFocus(Fl_Window* window);
-
-}  // namespace kit::fltk
-
-namespace kit::fltk {
-// The main window when it is shown, else null.
-Fl_Window* shownMainWindow();
-// The X window that has the keyboard focus (0: none of ours in particular).
-unsigned long focusedWindow();
-// Whether the window has the keyboard focus, or none of ours in particular has.
-bool holdsKeyboard(Fl_Window* window);
-// Gives the keyboard focus back after a box or a dialog: to that window when
-// it is still one of ours and shown, else to the main window.
-void giveFocusBack(unsigned long window);
-// Ties a shown window to the main window (transient for it: kept above it
-// and with it by a window manager), without making it modal.
-void tieToMainWindow(Fl_Window* window);
 }  // namespace kit::fltk

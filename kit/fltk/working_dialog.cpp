@@ -1,5 +1,5 @@
-// The working dialog window: label, progress meter, Cancel (all through the
-// model's userCancel). Knows nothing of the conversion.
+// The working dialog window: label, progress meter, and Cancel (through the model's userCancel).
+// Knows nothing of the conversion.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -9,6 +9,7 @@
 
 #include "kit/fltk/look.h"
 #include "kit/fltk/top_window.h"
+#include "kit/fltk/view_kinds.h"
 #include "kit/fltk/views.h"
 #include "kit/widgets.h"
 
