@@ -50,13 +50,15 @@ TEST_F(ProgramTest, TabsShowTheirPages) {
     const Area a = kLayerFieldG03;
     return screen_->share(main_, a.x, a.y, a.w, a.h, kWhite);
   };
-  ASSERT_TRUE(eventually([&] { return white() == 0; }));
+  // A window not drawn yet has no white either: the NC path field must be drawn too.
+  auto file_page = [&] { return white() == 0 && pixel(kPathField) == kWhite; };
+  ASSERT_TRUE(eventually(file_page)) << "the file page is not drawn";
   shot("main-window-file-page");
   click(kSettingsTab);
   EXPECT_TRUE(eventually([&] { return white() > 0.7; })) << "no layer field on the settings page";
   shot("main-window-settings-page");
   click(kFileTab);
-  EXPECT_TRUE(eventually([&] { return white() == 0; })) << "the file page did not come back";
+  EXPECT_TRUE(eventually(file_page)) << "the file page did not come back";
 }
 
 TEST_F(ProgramTest, AnchoredWidgetsFollowTheWindowEdges) {
