@@ -7,13 +7,12 @@ for G03 as seen from the plane's positive axis, with the intended sweep.
 usage: arcs_geometry.py CONVERT_TOOL WORK_FOLDER
 """
 import math
-import os
 import random
-import subprocess
 import sys
 
-import ezdxf
 from ezdxf.math import OCS, Vec3
+
+from readback import convert_and_read
 
 TOL = 1e-6
 # Per plane: world axes of the pair (first, second), the third axis, and the
@@ -136,18 +135,10 @@ def check_arc(c, arc):
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
     cases = make_cases(random.Random(20261214))
-    nc_path = os.path.join(work, "arcs.nc")
-    dxf_path = os.path.join(work, "arcs.dxf")
-    with open(nc_path, "wb") as f:
-        f.write(nc_program(cases).encode("ascii"))
-    run = subprocess.run([tool, nc_path, dxf_path], capture_output=True)
-    if run.returncode != 0:
-        print("conversion failed: %d %r" % (run.returncode, run.stdout))
+    doc = convert_and_read(sys.argv[1], sys.argv[2], "arcs", nc_program(cases))
+    if doc is None:
         return 1
-    doc = ezdxf.readfile(dxf_path)
     arcs = [e for e in doc.modelspace() if e.dxftype() == "ARC"]
     lines = [e for e in doc.modelspace() if e.dxftype() == "LINE"]
     if len(arcs) != len(cases) or len(lines) != len(cases):

@@ -6,12 +6,11 @@ quarter arc beside them stays an ARC.
 
 usage: circles_readback.py CONVERT_TOOL WORK_FOLDER
 """
-import os
-import subprocess
 import sys
 
-import ezdxf
 from ezdxf.math import OCS, Vec3
+
+from readback import convert_and_read
 
 TOL = 1e-9
 NORMAL = {17: Vec3(0, 0, 1), 18: Vec3(0, 1, 0), 19: Vec3(1, 0, 0)}
@@ -29,22 +28,14 @@ CIRCLES = [
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
     lines = ["G90"]
     for start, block, _, _ in CIRCLES:
         lines.append("G00 X%.3f Y%.3f Z%.3f" % start)
         lines.append(block)
     lines += ["G17 G00 X10. Y0 Z0", "G03 X0 Y10. I-10."]  # a quarter circle
-    nc_path = os.path.join(work, "circles.nc")
-    dxf_path = os.path.join(work, "circles.dxf")
-    with open(nc_path, "wb") as f:
-        f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
-    run = subprocess.run([tool, nc_path, dxf_path], capture_output=True)
-    if run.returncode != 0:
-        print("conversion failed: %d %r" % (run.returncode, run.stdout))
+    doc = convert_and_read(sys.argv[1], sys.argv[2], "circles", "\r\n".join(lines) + "\r\n")
+    if doc is None:
         return 1
-    doc = ezdxf.readfile(dxf_path)
     circles = [e for e in doc.modelspace() if e.dxftype() == "CIRCLE"]
     arcs = [e for e in doc.modelspace() if e.dxftype() == "ARC"]
     failures = 0
