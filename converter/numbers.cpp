@@ -130,10 +130,7 @@ inline uint64_t eight_digits(uint32_t v) {
 
 constexpr uint64_t kAsciiZeros = 0x3030303030303030ull;
 
-// |v| < 2^26 as "%f" without a branch on its digits: scaled = |v| * 10^6
-// rounded (as in format_f6), then eight digits of the integer part with its
-// leading zeros dropped (one digit stays), ".", and six decimals. Writes up
-// to 18 bytes beyond out.
+// |v| * 10^6 rounded half to even, from the exact binary value.
 inline uint64_t scaled_exactly(int exp_bits, uint64_t mantissa) {
   int shift = 1075 - (exp_bits ? exp_bits : 1);  // |v| = mantissa / 2^shift
   if (shift > 127) shift = 127;                  // everything below 2^-53 rounds to 0 alike
@@ -155,13 +152,12 @@ inline uint64_t scaled_six(double magnitude, int exp_bits, uint64_t mantissa) {
   return scaled_exactly(exp_bits, mantissa);
 }
 
-inline char* put_small(bool negative, int exp_bits, uint64_t mantissa, double magnitude, char* out) {
-  const uint64_t scaled = scaled_six(magnitude, exp_bits, mantissa);
-  const uint64_t whole = scaled / kMillion;  // at most 2^26 < 10^8
+// scaled / 10^6 (scaled < 10^14) with six decimals: the integer part
+// without leading zeros (one digit stays), ".", the decimals. Writes up to
+// 17 bytes beyond out.
+inline char* put_scaled_small(uint64_t scaled, char* out) {
+  const uint64_t whole = scaled / kMillion;  // below 10^8
   const uint32_t frac = static_cast<uint32_t>(scaled - whole * kMillion);
-
-  *out = '-';
-  out += negative;
   const uint64_t digits = eight_digits(static_cast<uint32_t>(whole));
   const int leading_zeros = std::countr_zero(digits | (uint64_t{1} << 56)) / 8;  // at most 7
   const uint64_t integer_text = (digits + kAsciiZeros) >> (8 * leading_zeros);
@@ -173,7 +169,39 @@ inline char* put_small(bool negative, int exp_bits, uint64_t mantissa, double ma
   return out + 6;
 }
 
+// |v| < 2^26 as "%f" without a branch on its digits: scaled = |v| * 10^6
+// rounded (as in format_f6), then eight digits of the integer part with its
+// leading zeros dropped (one digit stays), ".", and six decimals. Writes up
+// to 18 bytes beyond out.
+inline char* put_small(bool negative, int exp_bits, uint64_t mantissa, double magnitude, char* out) {
+  const uint64_t scaled = scaled_six(magnitude, exp_bits, mantissa);  // below 2^26 * 10^6
+  *out = '-';
+  return put_scaled_small(scaled, out + negative);
+}
+
 }  // namespace
+
+namespace detail {
+
+// The other shapes of f6_text: leading zeros, no digit before the ".", a
+// thousandths value; D * 10^6 as an exact integer, written out.
+bool f6_text_slow(const char* digits, size_t int_digits, size_t frac_digits, bool has_point, F6Text& t) {
+  t.size = 0;
+  if (int_digits + frac_digits == 0 || int_digits > 8 || frac_digits > 6 || (!has_point && frac_digits))
+    return false;
+  uint64_t all = 0;  // every digit, as one integer: below 10^14
+  for (size_t i = 0; i < int_digits; ++i) all = all * 10 + static_cast<unsigned>(digits[i] - '0');
+  for (size_t i = 0; i < frac_digits; ++i)
+    all = all * 10 + static_cast<unsigned>(digits[int_digits + 1 + i] - '0');
+  const uint64_t scaled = has_point ? all * kPow10Int[6 - frac_digits] : all * 1000;
+  char text[32];
+  const size_t size = static_cast<size_t>(put_scaled_small(scaled, text) - text);  // at most 15
+  std::memcpy(t.text, text, sizeof t.text);
+  t.size = static_cast<uint8_t>(size);
+  return true;
+}
+
+}  // namespace detail
 
 char* format_f6(double v, char* out) {
   const uint64_t bits = std::bit_cast<uint64_t>(v);
