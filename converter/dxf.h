@@ -1,12 +1,14 @@
 // The DXF text of one drawing (AutoCAD R10, CR LF): the head, the entities, the trailer.
-// Knows no NC text, no modal state and no window.
+// Knows no modal state and no window, and of the NC text only its words' "%f" texts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "converter/chunk.h"
 #include "converter/core.h"
+#include "converter/numbers.h"
 
 namespace platform {
 class TextWriter;
@@ -56,6 +58,18 @@ struct LineValues {
   ValueText axis[3];
 };
 
+// The "%f" text of a word's value (Chunk::texts): every double with the
+// same bits up to the sign has this text, with its own sign (f6_text).
+struct WordText {
+  uint64_t magnitude;  // the value's bits without the sign; with it: no text
+  const F6Text* text;
+};
+// The texts of the words of the piece being drawn (X, Y, Z, R) and of the
+// X, Y and Z words before it, which the start point came from.
+struct WordTexts {
+  WordText now[4], before[3];
+};
+
 // Room for text that grows: given from outside (the pipeline's arena), or
 // its own once the text outgrows the given room.
 struct TextRoom {
@@ -70,7 +84,7 @@ struct TextRoom {
 // from.
 class Formatter {
  public:
-  Formatter(const EntityHeads& heads, TextRoom& room) : heads_(heads), room_(room) {}
+  Formatter(const EntityHeads& heads, TextRoom& room);
   void LinePrint(point start, point end, const gset& g);
   // center and the angles are in the arc's object coordinate system, whose
   // extrusion the plane names (17: none written, 18: (0,-1,0), 19: (1,0,0)).
@@ -80,6 +94,9 @@ class Formatter {
   void ArcPrint(const gset& g, point center, arc a, int plane);
   // The ARC's lines without the two angles.
   void CirclePrint(const gset& g, point center, double radius, int plane);
+  // A piece's counted words, as they take effect (see Walk): their texts
+  // are those of the values read from them, which the next entity may write.
+  void at_words(unsigned seen, const double* values, const F6Text* texts);
   // Nothing to do: the text reaches the file where its owner writes it.
   void flush() {}
   // Bytes of text so far.
@@ -91,6 +108,7 @@ class Formatter {
   TextRoom& room_;
   size_t used_ = 0;
   LineValues last_;
+  WordTexts words_;
 };
 
 }  // namespace conv

@@ -1,6 +1,7 @@
 // Locale-free number reading and writing for the converter, byte-identical
 // to the C library's atof and printf("%f") / printf("%d"). Knows no file and no window.
 #pragma once
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -102,24 +103,36 @@ inline double parse_number(const char* text, size_t n) {
 // when has_point "." and frac_digits digits. 16 bytes from digits on must
 // be readable. t gets the text without the sign; false (t.size 0) for a
 // text outside that kind (no digit, more than 8 before or 6 after the ".").
+namespace detail {
+// For each count c of 0..15 bytes: which bytes of two little-endian words
+// are kept (the first c), and "0" in the others.
+struct KeepBytes {
+  uint64_t low, high, low_zeros, high_zeros;
+};
+inline constexpr auto kKeepBytes = [] {
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  std::array<KeepBytes, 16> t{};
+  for (size_t c = 0; c < 16; ++c) {
+    t[c].low = c >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * c)) - 1;
+    t[c].high = c <= 8 ? 0 : (uint64_t{1} << (8 * (c - 8))) - 1;
+    t[c].low_zeros = kZeros & ~t[c].low;
+    t[c].high_zeros = kZeros & ~t[c].high;
+  }
+  return t;
+}();
+}  // namespace detail
+
 inline bool f6_text(const char* digits, size_t int_digits, size_t frac_digits, bool has_point, F6Text& t) {
   if constexpr (std::endian::native == std::endian::little) {
     // The usual shape: I without leading zeros (or a lone "0"), a ".", F.
     // The text is the number's own bytes, "0" written over what follows.
     if (has_point && frac_digits <= 6 && int_digits - 1 < 8 && (int_digits == 1 || digits[0] != '0')) {
-      const size_t copy = int_digits + 1 + frac_digits;  // at most 15
-      constexpr uint64_t kZeros = 0x3030303030303030ull;
+      const detail::KeepBytes& keep = detail::kKeepBytes[int_digits + 1 + frac_digits];  // at most 15
       uint64_t low, high;
       std::memcpy(&low, digits, 8);
       std::memcpy(&high, digits + 8, 8);
-      if (copy < 8) {
-        const uint64_t keep = (uint64_t{1} << (8 * copy)) - 1;
-        low = (low & keep) | (kZeros & ~keep);
-        high = kZeros;
-      } else {
-        const uint64_t keep = (uint64_t{1} << (8 * (copy - 8))) - 1;
-        high = (high & keep) | (kZeros & ~keep);
-      }
+      low = (low & keep.low) | keep.low_zeros;
+      high = (high & keep.high) | keep.high_zeros;
       std::memcpy(&t, &low, 8);
       std::memcpy(reinterpret_cast<char*>(&t) + 8, &high, 8);
       t.size = static_cast<uint8_t>(int_digits + 7);
