@@ -9,6 +9,10 @@
 #include <cstring>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace conv {
 
 namespace detail {
@@ -155,6 +159,44 @@ inline uint64_t scaled_six(double magnitude, int exp_bits, uint64_t mantissa) {
 // scaled / 10^6 (scaled < 10^14) with six decimals: the integer part
 // without leading zeros (one digit stays), ".", the decimals. Writes up to
 // 17 bytes beyond out.
+#if defined(__SSE2__)
+// The integer part and the decimals, eight digits each (the decimals' first
+// two are zeros), in one register: each splits into two halves of four
+// digits (x / 10^4 as (x * 0xd1b71759) >> 45, exact for x < 2^32); each
+// half h, four times over in 16-bit lanes, becomes h / 1000, h / 100,
+// h / 10, h by multiply-highs (h * 4 * m >> 16, then a shift: m = 8389,
+// 5243, 13108, 32768 with the shifts 9, 5, 3, 1, exact for h < 10^4), and
+// subtracting ten times each lane's left neighbour leaves its digit.
+inline char* put_scaled_small(uint64_t scaled, char* out) {
+  const uint32_t whole = static_cast<uint32_t>(scaled / kMillion);  // below 10^8
+  const uint32_t frac = static_cast<uint32_t>(scaled - uint64_t{whole} * kMillion);
+  const __m128i both = _mm_set_epi32(0, static_cast<int>(frac), 0, static_cast<int>(whole));
+  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(both, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+  const __m128i low = _mm_sub_epi32(both, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+  // 16-bit lanes: whole's high half, 0, frac's high half, 0, then the low halves.
+  const __m128i halves = _mm_packs_epi32(high, low);
+  const __m128i whole4 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(halves, 0x00), 0x00);
+  const __m128i frac4 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(halves, 0xAA), 0xAA);
+  const __m128i div = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
+  const __m128i shift = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
+  const __m128i ten = _mm_set1_epi16(10);
+  auto digits = [&](__m128i h) {
+    const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(_mm_slli_epi16(h, 2), div), shift);
+    return _mm_sub_epi16(quotients, _mm_slli_epi64(_mm_mullo_epi16(quotients, ten), 16));
+  };
+  const __m128i text = _mm_add_epi8(_mm_packus_epi16(digits(whole4), digits(frac4)), _mm_set1_epi8('0'));
+  const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('0'))));
+  const int leading_zeros = __builtin_ctz(~zeros | 0x80);  // at most 7: one digit stays
+  const uint64_t integer_text = static_cast<uint64_t>(_mm_cvtsi128_si64(text)) >> (8 * leading_zeros);
+  const uint64_t decimals_text =
+      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text))) >> 16;
+  std::memcpy(out, &integer_text, 8);
+  out += 8 - leading_zeros;
+  *out++ = '.';
+  std::memcpy(out, &decimals_text, 8);
+  return out + 6;
+}
+#else
 inline char* put_scaled_small(uint64_t scaled, char* out) {
   const uint64_t whole = scaled / kMillion;  // below 10^8
   const uint32_t frac = static_cast<uint32_t>(scaled - whole * kMillion);
@@ -168,6 +210,7 @@ inline char* put_scaled_small(uint64_t scaled, char* out) {
   std::memcpy(out, &decimals_text, 8);
   return out + 6;
 }
+#endif
 
 // |v| < 2^26 as "%f" without a branch on its digits: scaled = |v| * 10^6
 // rounded (as in format_f6), then eight digits of the integer part with its

@@ -158,11 +158,60 @@ inline uint64_t first_digits(uint64_t word, size_t k) {
          32;
 }
 
+// A counted word's value and its text (a text only for the letters whose
+// values are drawn as they are read).
+inline void take_value(Scan& s, unsigned slot, double v) {
+  s.value[slot] = v;
+  s.piece.seen |= static_cast<uint8_t>(1u << slot);
+}
+
+// The number text [text, text + length) of a word that is no usual short
+// one: eight digits on either side of a "." at most read as all digits
+// over an exact power of ten, any other text the long way; then the word's
+// effect (slot: G's or a counted letter's).
+[[gnu::noinline]] void take_long_number(const unsigned char* text, size_t length, uint32_t points,
+                                        uint32_t minus, unsigned slot, Scan& s) {
+  const uint32_t in_text = (1u << length) - 1;
+  const uint32_t point = points & in_text, sign = minus & in_text;
+  const size_t negative = sign & 1;
+  const size_t point_at = point ? static_cast<size_t>(__builtin_ctz(point)) : length;
+  const size_t int_digits = point_at - negative;
+  const size_t frac_digits = point ? length - point_at - 1 : 0;
+  const bool usual = sign == negative && (point & (point - 1)) == 0 && int_digits + frac_digits > 0 &&
+                     int_digits <= 8 && frac_digits <= 8;
+  double v;
+  const uint64_t mantissa =
+      usual ? eight_digits_before(text + point_at, int_digits) * detail::kPow10Int[frac_digits] +
+                  eight_digits_before(text + length, frac_digits)
+            : 0;
+  if (usual && mantissa <= (uint64_t{1} << 53)) {
+    v = static_cast<double>(mantissa) / detail::kExactPow10[frac_digits];
+    if (negative) v = -v;
+  } else {
+    v = parse_number(reinterpret_cast<const char*>(text), length);
+  }
+  if (slot == kG) {
+    g_word(s, v);
+    return;
+  }
+  if (!point) v = v / 1000.0;  // thousandths
+  take_value(s, slot, v);
+  F6Text& t = s.text[slot];
+  t.size = 0;
+  if (usual && (kDrawn >> slot & 1))
+    f6_text(reinterpret_cast<const char*>(text) + negative, int_digits, frac_digits, point != 0, t);
+}
+
 // One word whose letter stands at text[-1]: its number text is the run of
 // digits, "-" and "." right after the letter, at most 16 bytes and not
 // beyond room, read as atof reads it (the thousandths rule included); then
 // its effect. Returns the stop, if any.
-inline uint8_t scan_word(const unsigned char* text, size_t room, Scan& s) {
+//
+// The usual text, "-"? digits with at most one "." among them and at most
+// eight bytes after the "-", is one word with the "." taken out: its digits
+// as one integer over an exact power of ten (10^3 more for a thousandths
+// value), which one correctly rounded division turns into atof's value.
+[[gnu::always_inline]] inline uint8_t scan_word(const unsigned char* text, size_t room, Scan& s) {
   const auto x = load16(text);
   const uint32_t points = equal16(x, '.');
   const uint32_t minus = equal16(x, '-');
@@ -175,57 +224,36 @@ inline uint8_t scan_word(const unsigned char* text, size_t room, Scan& s) {
   const unsigned slot = kSlots[text[-1]];
   if (slot == kOther) return PieceWords::kNoStop;  // read, and dropped
 
-  // The usual shape: "-"? digits with at most one "." among them, at most
-  // eight digits on either side: all digits as one integer over an exact
-  // power of ten, which one correctly rounded division turns into atof's
-  // value. A text of up to eight bytes is one word with the "." taken out.
-  // Any other text goes the long way.
   const uint32_t in_text = (1u << length) - 1;
-  const uint32_t point = points & in_text, sign = minus & in_text;
-  const size_t negative = sign & 1;
-  const size_t point_at = point ? static_cast<size_t>(__builtin_ctz(point)) : length;
-  const size_t int_digits = point_at - negative;
-  const size_t frac_digits = point ? length - point_at - 1 : 0;
-  const size_t all_digits = int_digits + frac_digits;
-  const bool usual = sign == negative && (point & (point - 1)) == 0 && all_digits > 0 && int_digits <= 8 &&
-                     frac_digits <= 8 && std::endian::native == std::endian::little;
-  double v;
-  if (usual && length - negative <= 8) {  // the digits and the "." in one word
-    uint64_t word;
-    std::memcpy(&word, text + negative, 8);
-    if (point) {  // the "." out, the digits after it one byte down
-      const uint64_t before = (uint64_t{1} << (8 * int_digits)) - 1;  // int_digits < 8
-      word = (word & before) | ((word >> 8) & ~before);
-    }
-    v = static_cast<double>(first_digits(word, all_digits)) / detail::kExactPow10[frac_digits];
-    if (negative) v = -v;
-  } else if (usual) {
-    const uint64_t mantissa =
-        eight_digits_before(text + point_at, int_digits) * detail::kPow10Int[frac_digits] +
-        eight_digits_before(text + length, frac_digits);
-    if (mantissa <= (uint64_t{1} << 53)) {
-      v = static_cast<double>(mantissa) / detail::kExactPow10[frac_digits];
-      if (negative) v = -v;
-    } else {
-      v = parse_number(reinterpret_cast<const char*>(text), length);
-    }
-  } else {
-    v = parse_number(reinterpret_cast<const char*>(text), length);
-  }
-
-  if (slot == kG) {
-    g_word(s, v);
+  const uint32_t point = points & in_text;
+  const size_t negative = minus & 1;
+  const size_t bytes = length - negative;  // after the "-"
+  const size_t has_point = point != 0;
+  if ((minus & in_text) != negative || (point & (point - 1)) || bytes - 1 - has_point >= 8 || bytes > 8 ||
+      std::endian::native != std::endian::little) {
+    take_long_number(text, length, points, minus, slot, s);
     return PieceWords::kNoStop;
   }
-  if (!point) v = v / 1000.0;  // thousandths
-  s.value[slot] = v;
-  s.piece.seen |= static_cast<uint8_t>(1u << slot);
-  F6Text& t = s.text[slot];
-  if (usual && (kDrawn >> slot & 1)) {
-    f6_text(reinterpret_cast<const char*>(text) + negative, int_digits, frac_digits, point != 0, t);
-  } else {
-    t.size = 0;
+  const size_t int_digits = has_point ? static_cast<size_t>(__builtin_ctz(point)) - negative : bytes;
+  const size_t frac_digits = bytes - int_digits - has_point;
+  uint64_t word;
+  std::memcpy(&word, text + negative, 8);
+  if (has_point) {  // the "." out; int_digits < 8
+    const uint64_t before = (uint64_t{1} << (8 * int_digits)) - 1;
+    word = (word & before) | ((word >> 8) & ~before);
   }
+  const double digits = static_cast<double>(first_digits(word, bytes - has_point));
+  if (slot == kG) {
+    const double v = digits / detail::kExactPow10[frac_digits];
+    g_word(s, negative ? -v : v);
+    return PieceWords::kNoStop;
+  }
+  const double v = digits / detail::kExactPow10[has_point ? frac_digits : 3];  // 10^3: thousandths
+  take_value(s, slot, negative ? -v : v);
+  F6Text& t = s.text[slot];
+  t.size = 0;
+  if (kDrawn >> slot & 1)
+    f6_text(reinterpret_cast<const char*>(text) + negative, int_digits, frac_digits, has_point, t);
   return PieceWords::kNoStop;
 }
 

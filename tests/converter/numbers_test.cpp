@@ -191,6 +191,20 @@ TEST(FormatF6, LikePrintfAroundTheShortPathsLimits) {
   });
 }
 
+// Every four-digit group in every place of the short path's digits (below
+// 2^26): the integer part's low half and the decimals' last four digits
+// each 0000..9999, the integer part's high half 0000..6710 and the
+// decimals' first two digits going round.
+TEST(FormatF6, LikePrintfOnEveryFourDigitGroup) {
+  uint64_t i = 0;
+  expect_like_printf(2 * 10000, [&] {
+    const uint64_t n = i % 10000;
+    const double v =
+        static_cast<double>(n % 6711 * 10000 + n) + static_cast<double>(n % 100 * 10000 + n) / 1e6;
+    return i++ < 10000 ? v : -v;
+  });
+}
+
 TEST(FormatInt, Table) {
   const struct {
     int v;
