@@ -148,15 +148,22 @@ inline uint64_t eight_digits_before(const unsigned char* end, size_t k) {
 }
 
 // The value of the first k (1..8) bytes of word, digits, the first one in
-// the lowest byte: they move to the top, where eight_digits_before reads them.
-inline uint64_t first_digits(uint64_t word, size_t k) {
-  const size_t unused = 8 * (8 - k);
-  word = (word << unused) - (0x3030303030303030ull & (~uint64_t{0} << unused));
+// the lowest byte: they move to the top (a borrow from the bytes above
+// them leaves with those), where eight_digits_before reads them.
+inline uint64_t first_digits(uint64_t word, unsigned k) {
+  word = (word - 0x3030303030303030ull) << (8 * (8 - k));
   word = word * 10 + (word >> 8);
   return (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
           (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
          32;
 }
+
+// The bytes of a word before byte i (0..8).
+constexpr auto kBytesBefore = [] {
+  std::array<uint64_t, 9> t{};
+  for (unsigned i = 0; i < 9; ++i) t[i] = i < 8 ? (uint64_t{1} << (8 * i)) - 1 : ~uint64_t{0};
+  return t;
+}();
 
 // A counted word's value and its text (a text only for the letters whose
 // values are drawn as they are read).
@@ -211,37 +218,38 @@ inline void take_value(Scan& s, unsigned slot, double v) {
 // eight bytes after the "-", is one word with the "." taken out: its digits
 // as one integer over an exact power of ten (10^3 more for a thousandths
 // value), which one correctly rounded division turns into atof's value.
+template <bool kRoom>
 [[gnu::always_inline]] inline uint8_t scan_word(const unsigned char* text, size_t room, Scan& s) {
   const auto x = load16(text);
   const uint32_t points = equal16(x, '.');
   const uint32_t minus = equal16(x, '-');
   const uint32_t number = range16(x, '0', 10) | points | minus;
-  size_t length = static_cast<size_t>(__builtin_ctz(~number));  // 0..16: number has 16 bits
-  if (length > room) length = room;
+  unsigned length = static_cast<unsigned>(__builtin_ctz(~number));  // 0..16: number has 16 bits
+  if (kRoom && length > room) length = static_cast<unsigned>(room);
   if (length == 0) return PieceWords::kUnreadable;
-  if (length == kMaxNumberBytes && room > kMaxNumberBytes && is_number_byte(text[kMaxNumberBytes]))
+  if (length == kMaxNumberBytes && (!kRoom || room > kMaxNumberBytes) &&
+      is_number_byte(text[kMaxNumberBytes]))
     return PieceWords::kTooLong;
   const unsigned slot = kSlots[text[-1]];
   if (slot == kOther) return PieceWords::kNoStop;  // read, and dropped
 
   const uint32_t in_text = (1u << length) - 1;
   const uint32_t point = points & in_text;
-  const size_t negative = minus & 1;
-  const size_t bytes = length - negative;  // after the "-"
-  const size_t has_point = point != 0;
+  const unsigned negative = minus & 1;
+  const unsigned bytes = length - negative;  // after the "-"
+  const unsigned has_point = point != 0;
   if ((minus & in_text) != negative || (point & (point - 1)) || bytes - 1 - has_point >= 8 || bytes > 8 ||
       std::endian::native != std::endian::little) {
     take_long_number(text, length, points, minus, slot, s);
     return PieceWords::kNoStop;
   }
-  const size_t int_digits = has_point ? static_cast<size_t>(__builtin_ctz(point)) - negative : bytes;
-  const size_t frac_digits = bytes - int_digits - has_point;
+  // int_digits: where the "." stands after the "-", or all the bytes.
+  const unsigned int_digits = has_point ? static_cast<unsigned>(__builtin_ctz(point)) - negative : bytes;
+  const unsigned frac_digits = bytes - int_digits - has_point;
   uint64_t word;
   std::memcpy(&word, text + negative, 8);
-  if (has_point) {  // the "." out; int_digits < 8
-    const uint64_t before = (uint64_t{1} << (8 * int_digits)) - 1;
-    word = (word & before) | ((word >> 8) & ~before);
-  }
+  const uint64_t before = kBytesBefore[int_digits];
+  word = (word & before) | ((word >> 8) & ~before);  // the "." out (none: the bytes after the digits move)
   const double digits = static_cast<double>(first_digits(word, bytes - has_point));
   if (slot == kG) {
     const double v = digits / detail::kExactPow10[frac_digits];
@@ -346,7 +354,7 @@ size_t long_piece(const unsigned char* text, size_t start, size_t n, Output& out
     if (nul) valid &= (nul & (0 - nul)) - 1;  // the words end at the first NUL
     for (uint32_t letters = range16(x, 'A', 26) & valid; letters; letters &= letters - 1) {
       const size_t after = at + static_cast<size_t>(__builtin_ctz(letters)) + 1;
-      if (const uint8_t stop = scan_word(text + after, words_end - after, s)) {
+      if (const uint8_t stop = scan_word<true>(text + after, words_end - after, s)) {
         s.piece.stop = stop;
         break;
       }
@@ -407,7 +415,7 @@ void ScanChunk(Chunk& chunk) {
         for (; letters; letters &= letters - 1) {
           // The LF ends every number text of the piece.
           const size_t after = start + static_cast<size_t>(__builtin_ctzll(letters)) + 1;
-          if (const uint8_t stop = scan_word(text + after, kMaxNumberBytes + 1, s)) {
+          if (const uint8_t stop = scan_word<false>(text + after, 0, s)) {
             s.piece.stop = stop;
             break;
           }
