@@ -300,16 +300,26 @@ inline char* put_real_or_word(char* p, double v, const WordText& word) {
 
 EntityHead entity_head(const gset& g) {
   const std::string attrs = render_attrs(g);
-  return EntityHead{make_head("LINE", attrs), make_head("ARC", attrs), make_head("CIRCLE", attrs)};
+  return EntityHead{HeadText(make_head("LINE", attrs)), HeadText(make_head("ARC", attrs)),
+                    HeadText(make_head("CIRCLE", attrs))};
+}
+
+// The head at p, which has room for head.size() + kEntityRoom bytes.
+inline char* put_head(char* p, const HeadText& head) {
+  if (head.size() <= HeadText::kShort) {
+    std::memcpy(p, head.data(), HeadText::kShort);
+  } else {
+    std::memcpy(p, head.data(), head.size());
+  }
+  return p + head.size();
 }
 
 // One LINE, ARC or CIRCLE entity at p, which has room for head.size() +
 // kEntityRoom bytes; returns the end. The start point is mostly the last
 // LINE's end, or the values of the words before; the end point the values
 // of the words now, or the start's where a word is missing.
-char* put_line(char* p, const std::string& head, point start, point end, LineValues& last,
-               const WordTexts& w) {
-  p = put_text(p, head);  // up to the first " 10"
+char* put_line(char* p, const HeadText& head, point start, point end, LineValues& last, const WordTexts& w) {
+  p = put_head(p, head);  // up to the first " 10"
   p = put_value(p, last.axis[0], start.x, w.before[0], w.now[0]);
   p = put_kept<kY>(p, last.axis[1], start.y, w.before[1], w.now[1]);
   p = put_kept<kZ>(p, last.axis[2], start.z, w.before[2], w.now[2]);
@@ -323,7 +333,7 @@ char* put_line(char* p, const std::string& head, point start, point end, LineVal
 // of a centre in the plane's object coordinates: 18 puts -y there, 19 x.
 inline int third_axis(int plane) { return plane == 18 ? 1 : plane == 19 ? 0 : 2; }
 
-char* put_arc(char* p, const std::string& head, point center, arc a, int plane, LineValues& last,
+char* put_arc(char* p, const HeadText& head, point center, arc a, int plane, LineValues& last,
               const WordTexts& w) {
   if (a.radius < 0) {
     // The same arc with a positive radius: the point at angle t on the
@@ -334,7 +344,7 @@ char* put_arc(char* p, const std::string& head, point center, arc a, int plane, 
     a.end_deg = 180.0 - a.end_deg;
     if (a.end_deg < 0) a.end_deg += 360.0;
   }
-  p = put_text(p, head);  // up to the first " 10"
+  p = put_head(p, head);  // up to the first " 10"
   p = put_text(format_f6(center.x, p), kEol);
   p = put_real<kY>(p, center.y);
   const int axis = third_axis(plane);
@@ -346,9 +356,9 @@ char* put_arc(char* p, const std::string& head, point center, arc a, int plane, 
   return put_code<kRecord>(p);
 }
 
-char* put_circle(char* p, const std::string& head, point center, double radius, int plane, LineValues& last,
+char* put_circle(char* p, const HeadText& head, point center, double radius, int plane, LineValues& last,
                  const WordTexts& w) {
-  p = put_text(p, head);  // up to the first " 10"
+  p = put_head(p, head);  // up to the first " 10"
   p = put_text(format_f6(center.x, p), kEol);
   p = put_real<kY>(p, center.y);
   const int axis = third_axis(plane);
@@ -401,32 +411,30 @@ EntityHeads::EntityHeads(const gset g[4]) : sets_(g) {
   for (int i = 0; i < 4; ++i) heads_[i] = entity_head(g[i]);
 }
 
-char* Formatter::room(size_t n) {
-  if (used_ + n > room_.capacity) {
-    const size_t bigger = std::max({used_ + n, 2 * room_.capacity, kFirstCapacity});
-    std::unique_ptr<char[]> t(new char[bigger]);
-    if (used_) std::memcpy(t.get(), room_.text, used_);
-    room_.own = std::move(t);
-    room_.text = room_.own.get();
-    room_.capacity = bigger;
-  }
+char* Formatter::grow(size_t n) {
+  const size_t bigger = std::max({used_ + n, 2 * room_.capacity, kFirstCapacity});
+  std::unique_ptr<char[]> t(new char[bigger]);
+  if (used_) std::memcpy(t.get(), room_.text, used_);
+  room_.own = std::move(t);
+  room_.text = room_.own.get();
+  room_.capacity = bigger;
   return room_.text + used_;
 }
 
 void Formatter::LinePrint(point start, point end, const gset& g) {
-  const std::string& head = heads_.of(g).line;
+  const HeadText& head = heads_.of(g).line;
   char* const p = room(head.size() + kEntityRoom);
   used_ += static_cast<size_t>(put_line(p, head, start, end, last_, words_) - p);
 }
 
 void Formatter::ArcPrint(const gset& g, point center, arc a, int plane) {
-  const std::string& head = heads_.of(g).arc;
+  const HeadText& head = heads_.of(g).arc;
   char* const p = room(head.size() + kEntityRoom);
   used_ += static_cast<size_t>(put_arc(p, head, center, a, plane, last_, words_) - p);
 }
 
 void Formatter::CirclePrint(const gset& g, point center, double radius, int plane) {
-  const std::string& head = heads_.of(g).circle;
+  const HeadText& head = heads_.of(g).circle;
   char* const p = room(head.size() + kEntityRoom);
   used_ += static_cast<size_t>(put_circle(p, head, center, radius, plane, last_, words_) - p);
 }

@@ -21,11 +21,28 @@ void HeadPrint(platform::TextWriter& out);
 // The trailer: "ENDSEC", "  0", "EOF".
 void Trailer(platform::TextWriter& out);
 
+// Fixed text of an entity, with zero bytes after it, so that a short one
+// goes out as one copy of kShort bytes.
+class HeadText {
+ public:
+  static constexpr size_t kShort = 64;
+  HeadText() : HeadText(std::string()) {}
+  explicit HeadText(std::string text) : size_(text.size()), bytes_(std::move(text)) {
+    bytes_.append(kShort, '\0');
+  }
+  const char* data() const { return bytes_.data(); }
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_;
+  std::string bytes_;  // the text, then kShort zero bytes
+};
+
 // The first lines of an entity for one gset, as they go on disk: the type,
 // the attribute lines ("  8" layer, "  6" linetype name cut at a NUL with
 // "\n" as CR LF, " 62" colour) and the first code line (" 10").
 struct EntityHead {
-  std::string line, arc, circle;
+  HeadText line, arc, circle;
 };
 
 // The entity heads of a conversion's four gsets (G00..G03), rendered once.
@@ -103,7 +120,9 @@ class Formatter {
   size_t size() const { return used_; }
 
  private:
-  char* room(size_t n);
+  // Room for n more bytes of text.
+  char* room(size_t n) { return used_ + n <= room_.capacity ? room_.text + used_ : grow(n); }
+  char* grow(size_t n);
   const EntityHeads& heads_;
   TextRoom& room_;
   size_t used_ = 0;

@@ -151,7 +151,8 @@ void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& 
 // incremental targets, the checks of the motion's words, the entity, and
 // the end point as the next start.
 template <class Out>
-BlockResult BlockEnd(ModalState& st, const BlockWords& w, const gset g[4], Out& out, Hooks& hooks) {
+[[gnu::always_inline]] inline BlockResult BlockEnd(ModalState& st, const BlockWords& w, const gset g[4],
+                                                   Out& out, Hooks& hooks) {
   if (!w.any()) return {};
   if (st.distance == 1) {
     if (w.has(PieceWords::kX)) st.endpo.x = st.startpo.x + st.endpo.x;
