@@ -234,6 +234,11 @@ template <bool kRoom>
   if (slot == kOther) return PieceWords::kNoStop;  // read, and dropped
 
   const uint32_t in_text = (1u << length) - 1;
+  if (slot == kG && length <= 2 && ((points | minus) & in_text) == 0) {  // G00 .. G99: the code as it stands
+    const unsigned code = length == 1 ? text[0] - '0' : (text[0] - '0') * 10u + (text[1] - '0');
+    g_word(s, code);
+    return PieceWords::kNoStop;
+  }
   const uint32_t point = points & in_text;
   const unsigned negative = minus & 1;
   const unsigned bytes = length - negative;  // after the "-"
