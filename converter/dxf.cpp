@@ -240,12 +240,8 @@ std::string make_head(const char* type, const std::string& attrs) {
   return s;
 }
 
-constexpr uint64_t kSign = uint64_t{1} << 63;
+constexpr uint64_t kSign = WordText::kNone;
 
-// A word's value with its text; no text when the number text told none.
-inline WordText word_text(double v, const F6Text& t) {
-  return {t.size ? std::bit_cast<uint64_t>(v) & ~kSign : kSign, &t};
-}
 constexpr F6Text kNoText{};
 constexpr WordText kNoWord{kSign, &kNoText};
 
@@ -373,21 +369,6 @@ char* put_circle(char* p, const HeadText& head, point center, double radius, int
 Formatter::Formatter(const EntityHeads& heads, TextRoom& room) : heads_(heads), room_(room) {
   for (WordText& w : words_.now) w = kNoWord;
   for (WordText& w : words_.before) w = kNoWord;
-}
-
-void Formatter::at_words(unsigned seen, const double* values, const F6Text* texts) {
-  for (int a = 0; a < 3; ++a) words_.before[a] = words_.now[a];
-  size_t k = 0;
-  for (int a = 0; a < 3; ++a) {
-    if (seen >> a & 1) {  // PieceWords::kX, kY, kZ
-      words_.now[a] = word_text(values[k], texts[k]);
-      ++k;
-    }
-  }
-  if (seen >> PieceWords::kR & 1) {  // after the I, J and K values
-    k += (seen >> PieceWords::kI & 1) + (seen >> PieceWords::kJ & 1) + (seen >> PieceWords::kK & 1);
-    words_.now[3] = word_text(values[k], texts[k]);
-  }
 }
 
 LineValues::LineValues() {

@@ -1,6 +1,7 @@
 // The DXF text of one drawing (AutoCAD R10, CR LF): the head, the entities, the trailer.
 // Knows no modal state and no window, and of the NC text only its words' "%f" texts.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -78,8 +79,13 @@ struct LineValues {
 // The "%f" text of a word's value (Chunk::texts): every double with the
 // same bits up to the sign has this text, with its own sign (f6_text).
 struct WordText {
-  uint64_t magnitude;  // the value's bits without the sign; with it: no text
+  static constexpr uint64_t kNone = uint64_t{1} << 63;  // the sign bit: no magnitude has it
+  uint64_t magnitude;                                   // the value's bits without the sign; kNone: no text
   const F6Text* text;
+  // A word's value with its text; none when the number text told none.
+  static WordText of(double v, const F6Text& t) {
+    return {t.size ? std::bit_cast<uint64_t>(v) & ~kNone : kNone, &t};
+  }
 };
 // The texts of the words of the piece being drawn (X, Y, Z, R) and of the
 // X, Y and Z words before it, which the start point came from.
@@ -113,7 +119,17 @@ class Formatter {
   void CirclePrint(const gset& g, point center, double radius, int plane);
   // A piece's counted words, as they take effect (see Walk): their texts
   // are those of the values read from them, which the next entity may write.
-  void at_words(unsigned seen, const double* values, const F6Text* texts);
+  void at_words(unsigned seen, const double* values, const F6Text* texts) {
+    for (int a = 0; a < 3; ++a) words_.before[a] = words_.now[a];
+    if (seen >> PieceWords::kX & 1) words_.now[0] = WordText::of(*values++, *texts++);
+    if (seen >> PieceWords::kY & 1) words_.now[1] = WordText::of(*values++, *texts++);
+    if (seen >> PieceWords::kZ & 1) words_.now[2] = WordText::of(*values++, *texts++);
+    if (seen >> PieceWords::kR & 1) {  // after the I, J and K values
+      const size_t ijk =
+          (seen >> PieceWords::kI & 1) + (seen >> PieceWords::kJ & 1) + (seen >> PieceWords::kK & 1);
+      words_.now[3] = WordText::of(values[ijk], texts[ijk]);
+    }
+  }
   // Nothing to do: the text reaches the file where its owner writes it.
   void flush() {}
   // Bytes of text so far.
