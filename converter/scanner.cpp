@@ -23,7 +23,12 @@ constexpr size_t kMaxNumberBytes = 16;
 inline bool is_number_byte(unsigned char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 // A piece whose first byte is one of these is skipped whole.
-inline bool skipped(unsigned char c) { return c == '(' || c == '/' || c == '*' || c == '\\' || c == '%'; }
+constexpr auto kSkipped = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'(', '/', '*', '\\', '%'}) t[c] = true;
+  return t;
+}();
+inline bool skipped(unsigned char c) { return kSkipped[c]; }
 
 // The integer part of a G value, truncated toward zero; a value below the
 // int range gives INT_MIN, as the 32-bit truncating conversion does.
