@@ -207,13 +207,29 @@ constexpr auto extrusion_lines(const char (&x)[N1], const char (&y)[N2], const c
   line(kCode<Z>, z, N3 - 1);
   return t;
 }
-constexpr auto kExtrusionZx = extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("0.0", "-1.0", "0.0");
-constexpr auto kExtrusionYz = extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("1.0", "0.0", "0.0");
+// A plane's extrusion lines in 32 bytes, of which size count: one fixed
+// copy writes them.
+struct Extrusion {
+  std::array<char, 32> bytes;
+  size_t size;
+};
+template <size_t N>
+constexpr Extrusion padded(const std::array<char, N>& lines) {
+  static_assert(N <= 32);
+  Extrusion e{{}, N};
+  for (size_t i = 0; i < N; ++i) e.bytes[i] = lines[i];
+  return e;
+}
+constexpr Extrusion kExtrusionZx =
+    padded(extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("0.0", "-1.0", "0.0"));
+constexpr Extrusion kExtrusionYz =
+    padded(extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("1.0", "0.0", "0.0"));
+constexpr Extrusion kNoExtrusion{{}, 0};
 
-std::string_view extrusion_text(int plane) {
-  if (plane == 18) return {kExtrusionZx.data(), kExtrusionZx.size()};
-  if (plane == 19) return {kExtrusionYz.data(), kExtrusionYz.size()};
-  return "";
+inline char* put_extrusion(char* p, int plane) {
+  const Extrusion& e = plane == 18 ? kExtrusionZx : plane == 19 ? kExtrusionYz : kNoExtrusion;
+  std::memcpy(p, e.bytes.data(), e.bytes.size());  // the room holds them
+  return p + e.size;
 }
 
 // The attribute lines of one gset as they go on disk: "  8", layer, "  6",
@@ -346,7 +362,7 @@ char* put_arc(char* p, const HeadText& head, point center, arc a, int plane, Lin
   const int axis = third_axis(plane);
   p = put_kept<kZ>(p, last.axis[axis], center.z, w.before[axis], w.now[axis]);
   p = put_real_or_word<kLength>(p, a.radius, w.now[3]);  // the R form's radius is the R word's
-  p = put_text(p, extrusion_text(plane));
+  p = put_extrusion(p, plane);
   p = put_real<kStartAngle>(p, a.start_deg);
   p = put_real<kEndAngle>(p, a.end_deg);
   return put_code<kRecord>(p);
@@ -360,7 +376,7 @@ char* put_circle(char* p, const HeadText& head, point center, double radius, int
   const int axis = third_axis(plane);
   p = put_kept<kZ>(p, last.axis[axis], center.z, w.before[axis], w.now[axis]);
   p = put_real<kLength>(p, radius);
-  p = put_text(p, extrusion_text(plane));
+  p = put_extrusion(p, plane);
   return put_code<kRecord>(p);
 }
 

@@ -282,58 +282,52 @@ constexpr auto kValueCount = [] {
   return t;
 }();
 
-// Room at the end of the chunk's pieces, values and texts, taken for a few
-// pieces at a time and counted when full or done.
-class Output {
- public:
-  explicit Output(Chunk& chunk) : chunk_(chunk) { take(); }
-  // The next piece's values and texts go here, by slot.
-  double* values() const { return value_; }
-  F6Text* texts() const { return text_; }
-  // The piece, whose values and texts are at values() and texts() by slot:
-  // they move into letter order (most pieces have them so already: X, Y, Z
-  // first).
-  void put(const PieceWords& piece) {
-    const unsigned seen = piece.seen;
-    if (seen & (seen + 1)) {  // a gap among the slots
-      size_t k = 0;
-      for (unsigned rest = seen; rest; rest &= rest - 1, ++k) {
-        const int slot = __builtin_ctz(rest);
-        value_[k] = value_[slot];
-        text_[k] = text_[slot];
-      }
-    }
-    *piece_++ = piece;
-    value_ += kValueCount[seen];
-    text_ += kValueCount[seen];
-    if (piece_ == pieces_end_) {
-      done();
-      take();
-    }
-  }
-  // Counts what was put.
-  void done() {
-    chunk_.pieces.extend(static_cast<size_t>(piece_ - pieces_begin_));
-    chunk_.values.extend(static_cast<size_t>(value_ - values_begin_));
-    chunk_.texts.extend(static_cast<size_t>(text_ - texts_begin_));
-    pieces_begin_ = piece_;
-    values_begin_ = value_;
-    texts_begin_ = text_;
-  }
-
- private:
+// Where the next piece and its values and texts go: room at the end of the
+// chunk's, taken for kPieces pieces at a time, and counted when full or done.
+struct Cursor {
   static constexpr size_t kPieces = 16;
-  void take() {
-    pieces_begin_ = piece_ = chunk_.pieces.tail(kPieces);
-    pieces_end_ = piece_ + kPieces;
-    values_begin_ = value_ = chunk_.values.tail(kPieces * kCountedLetters);
-    texts_begin_ = text_ = chunk_.texts.tail(kPieces * kCountedLetters);
-  }
-  Chunk& chunk_;
-  PieceWords *piece_, *pieces_begin_, *pieces_end_;
-  double *value_, *values_begin_;
-  F6Text *text_, *texts_begin_;
+  PieceWords* piece;
+  double* value;
+  F6Text* text;
 };
+
+// Counts what was put up to cur.
+inline void count_up_to(Chunk& chunk, const Cursor& cur) {
+  chunk.pieces.extend(static_cast<size_t>(cur.piece - (chunk.pieces.data() + chunk.pieces.size())));
+  chunk.values.extend(static_cast<size_t>(cur.value - (chunk.values.data() + chunk.values.size())));
+  chunk.texts.extend(static_cast<size_t>(cur.text - (chunk.texts.data() + chunk.texts.size())));
+}
+// Room for kPieces more pieces and their values and texts.
+inline Cursor take_room(Chunk& chunk) {
+  return {chunk.pieces.tail(Cursor::kPieces), chunk.values.tail(Cursor::kPieces * kCountedLetters),
+          chunk.texts.tail(Cursor::kPieces * kCountedLetters)};
+}
+[[gnu::noinline]] Cursor count_and_take_room(Chunk& chunk, Cursor cur) {
+  count_up_to(chunk, cur);
+  return take_room(chunk);
+}
+
+// The piece goes to cur, whose values and texts are at cur.value and
+// cur.text by slot: they move into letter order (most pieces have them so
+// already: X, Y, Z first). left: the pieces cur has room for.
+inline void put_piece(Chunk& chunk, Cursor& cur, unsigned& left, const PieceWords& piece) {
+  const unsigned seen = piece.seen;
+  if (seen & (seen + 1)) {  // a gap among the slots
+    size_t k = 0;
+    for (unsigned rest = seen; rest; rest &= rest - 1, ++k) {
+      const int slot = __builtin_ctz(rest);
+      cur.value[k] = cur.value[slot];
+      cur.text[k] = cur.text[slot];
+    }
+  }
+  *cur.piece++ = piece;
+  cur.value += kValueCount[seen];
+  cur.text += kValueCount[seen];
+  if (--left == 0) {
+    cur = count_and_take_room(chunk, cur);
+    left = Cursor::kPieces;
+  }
+}
 
 // The end of a piece that starts at text[start], from the bytes as they
 // stand: the first LF within 254 characters ends it (a CR LF at the 254th
@@ -351,12 +345,13 @@ inline size_t piece_end(const unsigned char* text, size_t start, size_t n) {
 // A piece without a line break in its first 64 bytes: a long line's, or
 // the text's last. Its words 16 bytes at a time; returns its end, and
 // whether it stops the conversion.
-size_t long_piece(const unsigned char* text, size_t start, size_t n, Output& out, bool& stops) {
+size_t long_piece(Chunk& chunk, const unsigned char* text, size_t start, size_t n, Cursor& cur,
+                  unsigned& left, bool& stops) {
   const size_t end = piece_end(text, start, n);
   if (skipped(text[start])) return end;
   const size_t cut = start + kPieceChars;
   const size_t words_end = cut < n ? cut : n;  // a number text ends here at the latest
-  Scan s{PieceWords{}, out.values(), out.texts()};
+  Scan s{PieceWords{}, cur.value, cur.text};
   for (size_t at = start; at < end && !s.piece.stop; at += 16) {
     const auto x = load16(text + at);
     uint32_t valid = end - at >= 16 ? 0xFFFF : (1u << (end - at)) - 1;
@@ -373,7 +368,7 @@ size_t long_piece(const unsigned char* text, size_t start, size_t n, Output& out
   }
   if (s.piece.does_something()) {
     s.piece.end = static_cast<uint32_t>(end);
-    out.put(s.piece);
+    put_piece(chunk, cur, left, s.piece);
   }
   stops = s.piece.stop;
   return end;
@@ -395,7 +390,8 @@ void ScanChunk(Chunk& chunk) {
   chunk.pieces.clear();
   chunk.values.clear();
   chunk.texts.clear();
-  Output out(chunk);
+  Cursor cur = take_room(chunk);
+  unsigned left = Cursor::kPieces;
   size_t base = 0;  // the masks are of the 64 bytes from here
   uint64_t lf = lf_mask(text, base, n);
   size_t words_base = SIZE_MAX;  // the letter and NUL masks are of the 64 bytes from here
@@ -409,7 +405,7 @@ void ScanChunk(Chunk& chunk) {
       ahead = lf = lf_mask(text, base, n);
       if (!ahead) {
         bool stops = false;
-        start = long_piece(text, start, n, out, stops);
+        start = long_piece(chunk, text, start, n, cur, left, stops);
         if (stops) break;
         continue;
       }
@@ -421,7 +417,7 @@ void ScanChunk(Chunk& chunk) {
       uint64_t letters = (upper >> from) & before_lf;
       if (const uint64_t nuls = (nul >> from) & before_lf) letters &= (nuls & (0 - nuls)) - 1;
       if (letters) {
-        Scan s{PieceWords{}, out.values(), out.texts()};
+        Scan s{PieceWords{}, cur.value, cur.text};
         for (; letters; letters &= letters - 1) {
           // The LF ends every number text of the piece.
           const size_t after = start + static_cast<size_t>(__builtin_ctzll(letters)) + 1;
@@ -432,14 +428,14 @@ void ScanChunk(Chunk& chunk) {
         }
         if (s.piece.does_something()) {
           s.piece.end = static_cast<uint32_t>(end);
-          out.put(s.piece);
+          put_piece(chunk, cur, left, s.piece);
           if (s.piece.stop) break;  // after a piece that stops, nothing more
         }
       }
     }
     start = end;
   }
-  out.done();
+  count_up_to(chunk, cur);
 }
 
 }  // namespace conv
