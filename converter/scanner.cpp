@@ -400,6 +400,16 @@ void ScanChunk(Chunk& chunk) {
     size_t from = start - base;
     uint64_t ahead = from < 64 ? lf >> from : 0;  // the line breaks from start on
     if (!ahead) {
+      if (from < 64 && skipped(text[start]) && base + 64 < n) {
+        // A skipped piece beyond these 64 bytes: the next 64 follow on (the
+        // pieces after it start there), its LF the first one in them.
+        lf = lf_mask(text, base += 64, n);
+        const size_t at = base + static_cast<size_t>(__builtin_ctzll(lf | uint64_t{1} << 63));
+        if (lf && at < start + kPieceChars) {
+          start = at + 1;
+          continue;
+        }
+      }
       base = start;
       from = 0;
       ahead = lf = lf_mask(text, base, n);
