@@ -378,7 +378,8 @@ TEST_F(Differential, LongLinetypeNamesAndNumbers) {
 // place where a word's value goes into the drawing: a LINE's end and then
 // its next start, after an arc, incremental (start plus value: no reading),
 // an R radius (negative: written without its sign), the third coordinate of
-// a centre in each plane (negated in G18, so a zero turns into "-0").
+// a centre in each plane (negated in G18, so a zero turns into "-0"); and
+// G codes around the short ones.
 TEST_F(Differential, NumberTextsWrittenFromTheirDigits) {
   const std::vector<std::string> numbers = {"0",
                                             "-0",
@@ -448,6 +449,11 @@ TEST_F(Differential, NumberTextsWrittenFromTheirDigits) {
     text += "G17 G91 G01 X" + v + " Y" + w + "\r\nX" + w + " Z" + v + "\r\nG90\r\n";
     text += "G00 X0 Y0 Z0\r\nG91 X" + v + "\r\nG90\r\n";  // from zero: start plus value is the value
   }
+  // G codes of one or two digits (read as their code) and their neighbours.
+  for (const char* code :
+       {"0",  "1",  "2",  "3",   "4",   "00",  "03",  "04", "17",   "18",  "19", "20", "90",
+        "91", "92", "99", "000", "003", "017", "090", "3.", "17.0", "91.", "-0", "-1", "1-"})
+    text += std::string("G") + code + " X1.5 Y-2.\r\nG17 G90 G01 X0 Y0\r\n";
   const Result r = expect_alike(text, "number texts");
   EXPECT_EQ(r.outcome, conv::Outcome::finished) << r.log.end()[-2];
   EXPECT_NE(r.bytes.find("\r\n-0.000000\r\n"), std::string::npos);
