@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "converter/items.h"
+#include "converter/numbers.h"
 
 namespace conv {
 
@@ -52,6 +53,10 @@ struct Chunk {
   size_t size = 0;           // bytes of text
   Items<PieceWords> pieces;  // the pieces that do something, in order
   Items<double> values;      // their counted words' values, in letter order
+  // Beside each value, its "%f" text without the sign when its number text
+  // tells it (f6_text): for X, Y, Z and R, which go into the drawing as
+  // they are read; none (size 0) for I, J and K.
+  Items<F6Text> texts;
 
   // The text's first byte; without given room, the first call makes it.
   unsigned char* text() {

@@ -207,13 +207,29 @@ constexpr auto extrusion_lines(const char (&x)[N1], const char (&y)[N2], const c
   line(kCode<Z>, z, N3 - 1);
   return t;
 }
-constexpr auto kExtrusionZx = extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("0.0", "-1.0", "0.0");
-constexpr auto kExtrusionYz = extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("1.0", "0.0", "0.0");
+// A plane's extrusion lines in 32 bytes, of which size count: one fixed
+// copy writes them.
+struct Extrusion {
+  std::array<char, 32> bytes;
+  size_t size;
+};
+template <size_t N>
+constexpr Extrusion padded(const std::array<char, N>& lines) {
+  static_assert(N <= 32);
+  Extrusion e{{}, N};
+  for (size_t i = 0; i < N; ++i) e.bytes[i] = lines[i];
+  return e;
+}
+constexpr Extrusion kExtrusionZx =
+    padded(extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("0.0", "-1.0", "0.0"));
+constexpr Extrusion kExtrusionYz =
+    padded(extrusion_lines<kExtrusionX, kExtrusionY, kExtrusionZ>("1.0", "0.0", "0.0"));
+constexpr Extrusion kNoExtrusion{{}, 0};
 
-std::string_view extrusion_text(int plane) {
-  if (plane == 18) return {kExtrusionZx.data(), kExtrusionZx.size()};
-  if (plane == 19) return {kExtrusionYz.data(), kExtrusionYz.size()};
-  return "";
+inline char* put_extrusion(char* p, int plane) {
+  const Extrusion& e = plane == 18 ? kExtrusionZx : plane == 19 ? kExtrusionYz : kNoExtrusion;
+  std::memcpy(p, e.bytes.data(), e.bytes.size());  // the room holds them
+  return p + e.size;
 }
 
 // The attribute lines of one gset as they go on disk: "  8", layer, "  6",
@@ -240,13 +256,32 @@ std::string make_head(const char* type, const std::string& attrs) {
   return s;
 }
 
-// v in "%f" form and CR LF, from the kept text when v is the kept value;
-// else formatted and kept (when it fits).
-inline char* put_value(char* p, ValueText& kept, double v) {
+constexpr uint64_t kSign = WordText::kNone;
+
+constexpr F6Text kNoText{};
+constexpr WordText kNoWord{kSign, &kNoText};
+
+// The text of a double with the bits `bits`: its sign, then t (the room
+// holds a whole copy of t).
+inline char* put_word(char* p, uint64_t bits, const F6Text& t) {
+  *p = '-';
+  p += bits >> 63;
+  std::memcpy(p, &t, sizeof t);
+  return p + t.size;
+}
+
+// v in "%f" form and CR LF: the kept text when v is the kept value, a
+// word's text when v is that word's value up to the sign; else formatted
+// and kept (when it fits).
+inline char* put_value(char* p, ValueText& kept, double v, const WordText& first, const WordText& second) {
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   if (bits == kept.bits) {
     std::memcpy(p, kept.text, sizeof kept.text);  // the room holds a whole copy
     p += kept.size;
+  } else if ((bits & ~kSign) == first.magnitude) {
+    p = put_word(p, bits, *first.text);
+  } else if ((bits & ~kSign) == second.magnitude) {
+    p = put_word(p, bits, *second.text);
   } else {
     char* const end = format_f6(v, p);
     const size_t size = static_cast<size_t>(end - p);
@@ -261,29 +296,57 @@ inline char* put_value(char* p, ValueText& kept, double v) {
 }
 
 template <int C>
-inline char* put_kept(char* p, ValueText& kept, double v) {
-  return put_value(put_code<C>(p), kept, v);
+inline char* put_kept(char* p, ValueText& kept, double v, const WordText& first, const WordText& second) {
+  return put_value(put_code<C>(p), kept, v, first, second);
+}
+
+// v in "%f" form and CR LF: the word's text when v is its value up to the
+// sign, else formatted.
+template <int C>
+inline char* put_real_or_word(char* p, double v, const WordText& word) {
+  p = put_code<C>(p);
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  p = (bits & ~kSign) == word.magnitude ? put_word(p, bits, *word.text) : format_f6(v, p);
+  return put_text(p, kEol);
 }
 
 EntityHead entity_head(const gset& g) {
   const std::string attrs = render_attrs(g);
-  return EntityHead{make_head("LINE", attrs), make_head("ARC", attrs), make_head("CIRCLE", attrs)};
+  return EntityHead{HeadText(make_head("LINE", attrs)), HeadText(make_head("ARC", attrs)),
+                    HeadText(make_head("CIRCLE", attrs))};
+}
+
+// The head at p, which has room for head.size() + kEntityRoom bytes.
+inline char* put_head(char* p, const HeadText& head) {
+  if (head.size() <= HeadText::kShort) {
+    std::memcpy(p, head.data(), HeadText::kShort);
+  } else {
+    std::memcpy(p, head.data(), head.size());
+  }
+  return p + head.size();
 }
 
 // One LINE, ARC or CIRCLE entity at p, which has room for head.size() +
-// kEntityRoom bytes; returns the end.
-char* put_line(char* p, const std::string& head, point start, point end, LineValues& last) {
-  p = put_text(p, head);  // up to the first " 10"
-  p = put_value(p, last.axis[0], start.x);
-  p = put_kept<kY>(p, last.axis[1], start.y);
-  p = put_kept<kZ>(p, last.axis[2], start.z);
-  p = put_kept<kEndX>(p, last.axis[0], end.x);
-  p = put_kept<kEndY>(p, last.axis[1], end.y);
-  p = put_kept<kEndZ>(p, last.axis[2], end.z);
+// kEntityRoom bytes; returns the end. The start point is mostly the last
+// LINE's end, or the values of the words before; the end point the values
+// of the words now, or the start's where a word is missing.
+char* put_line(char* p, const HeadText& head, point start, point end, LineValues& last, const WordTexts& w) {
+  p = put_head(p, head);  // up to the first " 10"
+  p = put_value(p, last.axis[0], start.x, w.before[0], w.now[0]);
+  p = put_kept<kY>(p, last.axis[1], start.y, w.before[1], w.now[1]);
+  p = put_kept<kZ>(p, last.axis[2], start.z, w.before[2], w.now[2]);
+  p = put_kept<kEndX>(p, last.axis[0], end.x, w.now[0], w.before[0]);
+  p = put_kept<kEndY>(p, last.axis[1], end.y, w.now[1], w.before[1]);
+  p = put_kept<kEndZ>(p, last.axis[2], end.z, w.now[2], w.before[2]);
   return put_code<kRecord>(p);
 }
 
-char* put_arc(char* p, const std::string& head, point center, arc a, int plane) {
+// The axis (x 0, y 1, z 2) whose start coordinate is the third coordinate
+// of a centre in the plane's object coordinates: 18 puts -y there, 19 x.
+inline int third_axis(int plane) { return plane == 18 ? 1 : plane == 19 ? 0 : 2; }
+
+char* put_arc(char* p, const HeadText& head, point center, arc a, int plane, LineValues& last,
+              const WordTexts& w) {
   if (a.radius < 0) {
     // The same arc with a positive radius: the point at angle t on the
     // negative radius lies at 180 + t, and the sweep start..end keeps its sense.
@@ -293,28 +356,36 @@ char* put_arc(char* p, const std::string& head, point center, arc a, int plane) 
     a.end_deg = 180.0 - a.end_deg;
     if (a.end_deg < 0) a.end_deg += 360.0;
   }
-  p = put_text(p, head);  // up to the first " 10"
+  p = put_head(p, head);  // up to the first " 10"
   p = put_text(format_f6(center.x, p), kEol);
   p = put_real<kY>(p, center.y);
-  p = put_real<kZ>(p, center.z);
-  p = put_real<kLength>(p, a.radius);
-  p = put_text(p, extrusion_text(plane));
+  const int axis = third_axis(plane);
+  p = put_kept<kZ>(p, last.axis[axis], center.z, w.before[axis], w.now[axis]);
+  p = put_real_or_word<kLength>(p, a.radius, w.now[3]);  // the R form's radius is the R word's
+  p = put_extrusion(p, plane);
   p = put_real<kStartAngle>(p, a.start_deg);
   p = put_real<kEndAngle>(p, a.end_deg);
   return put_code<kRecord>(p);
 }
 
-char* put_circle(char* p, const std::string& head, point center, double radius, int plane) {
-  p = put_text(p, head);  // up to the first " 10"
+char* put_circle(char* p, const HeadText& head, point center, double radius, int plane, LineValues& last,
+                 const WordTexts& w) {
+  p = put_head(p, head);  // up to the first " 10"
   p = put_text(format_f6(center.x, p), kEol);
   p = put_real<kY>(p, center.y);
-  p = put_real<kZ>(p, center.z);
+  const int axis = third_axis(plane);
+  p = put_kept<kZ>(p, last.axis[axis], center.z, w.before[axis], w.now[axis]);
   p = put_real<kLength>(p, radius);
-  p = put_text(p, extrusion_text(plane));
+  p = put_extrusion(p, plane);
   return put_code<kRecord>(p);
 }
 
 }  // namespace
+
+Formatter::Formatter(const EntityHeads& heads, TextRoom& room) : heads_(heads), room_(room) {
+  for (WordText& w : words_.now) w = kNoWord;
+  for (WordText& w : words_.before) w = kNoWord;
+}
 
 LineValues::LineValues() {
   for (ValueText& t : axis) {
@@ -337,34 +408,32 @@ EntityHeads::EntityHeads(const gset g[4]) : sets_(g) {
   for (int i = 0; i < 4; ++i) heads_[i] = entity_head(g[i]);
 }
 
-char* Formatter::room(size_t n) {
-  if (used_ + n > room_.capacity) {
-    const size_t bigger = std::max({used_ + n, 2 * room_.capacity, kFirstCapacity});
-    std::unique_ptr<char[]> t(new char[bigger]);
-    if (used_) std::memcpy(t.get(), room_.text, used_);
-    room_.own = std::move(t);
-    room_.text = room_.own.get();
-    room_.capacity = bigger;
-  }
+char* Formatter::grow(size_t n) {
+  const size_t bigger = std::max({used_ + n, 2 * room_.capacity, kFirstCapacity});
+  std::unique_ptr<char[]> t(new char[bigger]);
+  if (used_) std::memcpy(t.get(), room_.text, used_);
+  room_.own = std::move(t);
+  room_.text = room_.own.get();
+  room_.capacity = bigger;
   return room_.text + used_;
 }
 
 void Formatter::LinePrint(point start, point end, const gset& g) {
-  const std::string& head = heads_.of(g).line;
+  const HeadText& head = heads_.of(g).line;
   char* const p = room(head.size() + kEntityRoom);
-  used_ += static_cast<size_t>(put_line(p, head, start, end, last_) - p);
+  used_ += static_cast<size_t>(put_line(p, head, start, end, last_, words_) - p);
 }
 
 void Formatter::ArcPrint(const gset& g, point center, arc a, int plane) {
-  const std::string& head = heads_.of(g).arc;
+  const HeadText& head = heads_.of(g).arc;
   char* const p = room(head.size() + kEntityRoom);
-  used_ += static_cast<size_t>(put_arc(p, head, center, a, plane) - p);
+  used_ += static_cast<size_t>(put_arc(p, head, center, a, plane, last_, words_) - p);
 }
 
 void Formatter::CirclePrint(const gset& g, point center, double radius, int plane) {
-  const std::string& head = heads_.of(g).circle;
+  const HeadText& head = heads_.of(g).circle;
   char* const p = room(head.size() + kEntityRoom);
-  used_ += static_cast<size_t>(put_circle(p, head, center, radius, plane) - p);
+  used_ += static_cast<size_t>(put_circle(p, head, center, radius, plane, last_, words_) - p);
 }
 
 }  // namespace conv

@@ -1,12 +1,15 @@
 // The DXF text of one drawing (AutoCAD R10, CR LF): the head, the entities, the trailer.
-// Knows no NC text, no modal state and no window.
+// Knows no modal state and no window, and of the NC text only its words' "%f" texts.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "converter/chunk.h"
 #include "converter/core.h"
+#include "converter/numbers.h"
 
 namespace platform {
 class TextWriter;
@@ -19,11 +22,28 @@ void HeadPrint(platform::TextWriter& out);
 // The trailer: "ENDSEC", "  0", "EOF".
 void Trailer(platform::TextWriter& out);
 
+// Fixed text of an entity, with zero bytes after it, so that a short one
+// goes out as one copy of kShort bytes.
+class HeadText {
+ public:
+  static constexpr size_t kShort = 64;
+  HeadText() : HeadText(std::string()) {}
+  explicit HeadText(std::string text) : size_(text.size()), bytes_(std::move(text)) {
+    bytes_.append(kShort, '\0');
+  }
+  const char* data() const { return bytes_.data(); }
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_;
+  std::string bytes_;  // the text, then kShort zero bytes
+};
+
 // The first lines of an entity for one gset, as they go on disk: the type,
 // the attribute lines ("  8" layer, "  6" linetype name cut at a NUL with
 // "\n" as CR LF, " 62" colour) and the first code line (" 10").
 struct EntityHead {
-  std::string line, arc, circle;
+  HeadText line, arc, circle;
 };
 
 // The entity heads of a conversion's four gsets (G00..G03), rendered once.
@@ -56,6 +76,23 @@ struct LineValues {
   ValueText axis[3];
 };
 
+// The "%f" text of a word's value (Chunk::texts): every double with the
+// same bits up to the sign has this text, with its own sign (f6_text).
+struct WordText {
+  static constexpr uint64_t kNone = uint64_t{1} << 63;  // the sign bit: no magnitude has it
+  uint64_t magnitude;                                   // the value's bits without the sign; kNone: no text
+  const F6Text* text;
+  // A word's value with its text; none when the number text told none.
+  static WordText of(double v, const F6Text& t) {
+    return {t.size ? std::bit_cast<uint64_t>(v) & ~kNone : kNone, &t};
+  }
+};
+// The texts of the words of the piece being drawn (X, Y, Z, R) and of the
+// X, Y and Z words before it, which the start point came from.
+struct WordTexts {
+  WordText now[4], before[3];
+};
+
 // Room for text that grows: given from outside (the pipeline's arena), or
 // its own once the text outgrows the given room.
 struct TextRoom {
@@ -70,7 +107,7 @@ struct TextRoom {
 // from.
 class Formatter {
  public:
-  Formatter(const EntityHeads& heads, TextRoom& room) : heads_(heads), room_(room) {}
+  Formatter(const EntityHeads& heads, TextRoom& room);
   void LinePrint(point start, point end, const gset& g);
   // center and the angles are in the arc's object coordinate system, whose
   // extrusion the plane names (17: none written, 18: (0,-1,0), 19: (1,0,0)).
@@ -80,17 +117,33 @@ class Formatter {
   void ArcPrint(const gset& g, point center, arc a, int plane);
   // The ARC's lines without the two angles.
   void CirclePrint(const gset& g, point center, double radius, int plane);
+  // A piece's counted words, as they take effect (see Walk): their texts
+  // are those of the values read from them, which the next entity may write.
+  void at_words(unsigned seen, const double* values, const F6Text* texts) {
+    for (int a = 0; a < 3; ++a) words_.before[a] = words_.now[a];
+    if (seen >> PieceWords::kX & 1) words_.now[0] = WordText::of(*values++, *texts++);
+    if (seen >> PieceWords::kY & 1) words_.now[1] = WordText::of(*values++, *texts++);
+    if (seen >> PieceWords::kZ & 1) words_.now[2] = WordText::of(*values++, *texts++);
+    if (seen >> PieceWords::kR & 1) {  // after the I, J and K values
+      const size_t ijk =
+          (seen >> PieceWords::kI & 1) + (seen >> PieceWords::kJ & 1) + (seen >> PieceWords::kK & 1);
+      words_.now[3] = WordText::of(values[ijk], texts[ijk]);
+    }
+  }
   // Nothing to do: the text reaches the file where its owner writes it.
   void flush() {}
   // Bytes of text so far.
   size_t size() const { return used_; }
 
  private:
-  char* room(size_t n);
+  // Room for n more bytes of text.
+  char* room(size_t n) { return used_ + n <= room_.capacity ? room_.text + used_ : grow(n); }
+  char* grow(size_t n);
   const EntityHeads& heads_;
   TextRoom& room_;
   size_t used_ = 0;
   LineValues last_;
+  WordTexts words_;
 };
 
 }  // namespace conv

@@ -30,6 +30,13 @@ class Items {
     std::copy(first, last, data_ + size_);
     size_ += n;
   }
+  // Room for n more items after the last, written there and then counted
+  // with extend().
+  T* tail(size_t n) {
+    if (size_ + n > capacity_) grow(size_ + n);
+    return data_ + size_;
+  }
+  void extend(size_t n) { size_ += n; }
   const T* data() const { return data_; }
   size_t size() const { return size_; }
   const T& operator[](size_t i) const { return data_[i]; }

@@ -54,9 +54,8 @@ double parse_decimal_slow(const char* text, size_t end, bool negative) {
 
 namespace {
 
-using u128 = unsigned __int128;
-
-constexpr uint64_t kMillion = 1000000;
+using detail::kMillion;
+using detail::u128;
 
 // "00" "01" ... "99": two digits at a time.
 constexpr char kDigitPairs[] =
@@ -115,67 +114,29 @@ inline char* put_scaled(u128 scaled, char* out) {
   return put_six(frac, out);
 }
 
-// The eight decimal digits of v (< 10^8) as values 0..9, one per byte, the
-// first digit in the lowest byte: v splits into two halves of four digits,
-// then each into two pairs, then each pair into two digits, all lanes of a
-// 64-bit word at once (the multiply-shifts divide exactly by 100 and by 10
-// within each lane's range).
-inline uint64_t eight_digits(uint32_t v) {
-  const uint64_t halves = (v / 10000) | (uint64_t{v % 10000} << 32);
-  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
-  const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
-  return tens | ((pairs - tens * 10) << 8);
-}
-
-constexpr uint64_t kAsciiZeros = 0x3030303030303030ull;
-
-// |v| < 2^26 as "%f" without a branch on its digits: scaled = |v| * 10^6
-// rounded (as in format_f6), then eight digits of the integer part with its
-// leading zeros dropped (one digit stays), ".", and six decimals. Writes up
-// to 18 bytes beyond out.
-inline uint64_t scaled_exactly(int exp_bits, uint64_t mantissa) {
-  int shift = 1075 - (exp_bits ? exp_bits : 1);  // |v| = mantissa / 2^shift
-  if (shift > 127) shift = 127;                  // everything below 2^-53 rounds to 0 alike
-  const u128 product = static_cast<u128>(mantissa) * kMillion;
-  const u128 lowest_kept = (product >> shift) & 1;
-  return static_cast<uint64_t>((product + ((u128{1} << (shift - 1)) - 1) + lowest_kept) >> shift);
-}
-
-// |v| * 10^6 rounded half to even, for |v| < 2^26. The product t of the
-// doubles lies within 2^-7 of the exact one (t < 2^46, half its ulp at most
-// 2^-7), so t rounded to an integer (adding and taking away 2^52 rounds
-// half to even) is the answer unless t lies within 2^-6 of a half, where
-// the exact product decides.
-inline uint64_t scaled_six(double magnitude, int exp_bits, uint64_t mantissa) {
-  const double t = magnitude * 1e6;
-  const double r = (t + 4503599627370496.0) - 4503599627370496.0;
-  const double d = t - r;
-  if (d < 0.5 - 0.015625 && d > -0.5 + 0.015625) return static_cast<uint64_t>(r);
-  return scaled_exactly(exp_bits, mantissa);
-}
-
-inline char* put_small(bool negative, int exp_bits, uint64_t mantissa, double magnitude, char* out) {
-  const uint64_t scaled = scaled_six(magnitude, exp_bits, mantissa);
-  const uint64_t whole = scaled / kMillion;  // at most 2^26 < 10^8
-  const uint32_t frac = static_cast<uint32_t>(scaled - whole * kMillion);
-
-  *out = '-';
-  out += negative;
-  const uint64_t digits = eight_digits(static_cast<uint32_t>(whole));
-  const int leading_zeros = std::countr_zero(digits | (uint64_t{1} << 56)) / 8;  // at most 7
-  const uint64_t integer_text = (digits + kAsciiZeros) >> (8 * leading_zeros);
-  std::memcpy(out, &integer_text, 8);
-  out += 8 - leading_zeros;
-  *out++ = '.';
-  const uint64_t decimals_text = (eight_digits(frac) + kAsciiZeros) >> 16;  // "00" and six digits
-  std::memcpy(out, &decimals_text, 8);
-  return out + 6;
-}
-
 }  // namespace
 
-char* format_f6(double v, char* out) {
+namespace detail {
+
+// The other shapes of f6_text: leading zeros, no digit before the ".", a
+// thousandths value; D * 10^6 as an exact integer, written out.
+bool f6_text_slow(const char* digits, size_t int_digits, size_t frac_digits, bool has_point, F6Text& t) {
+  t.size = 0;
+  if (int_digits + frac_digits == 0 || int_digits > 8 || frac_digits > 6 || (!has_point && frac_digits))
+    return false;
+  uint64_t all = 0;  // every digit, as one integer: below 10^14
+  for (size_t i = 0; i < int_digits; ++i) all = all * 10 + static_cast<unsigned>(digits[i] - '0');
+  for (size_t i = 0; i < frac_digits; ++i)
+    all = all * 10 + static_cast<unsigned>(digits[int_digits + 1 + i] - '0');
+  const uint64_t scaled = has_point ? all * kPow10Int[6 - frac_digits] : all * 1000;
+  char text[32];
+  const size_t size = static_cast<size_t>(put_scaled_small(scaled, text) - text);  // at most 15
+  std::memcpy(t.text, text, sizeof t.text);
+  t.size = static_cast<uint8_t>(size);
+  return true;
+}
+
+char* format_f6_other(double v, char* out) {
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   const bool negative = bits >> 63;
   const int exp_bits = static_cast<int>((bits >> 52) & 0x7FF);
@@ -186,11 +147,6 @@ char* format_f6(double v, char* out) {
     size_t len = std::strlen(text);
     std::memcpy(out, text, len);
     return out + len;
-  }
-  if constexpr (std::endian::native == std::endian::little) {
-    if (exp_bits < 1023 + 26)
-      return put_small(negative, exp_bits, exp_bits ? fraction | (uint64_t{1} << 52) : fraction, std::fabs(v),
-                       out);
   }
   if (negative) *out++ = '-';
 
@@ -220,6 +176,8 @@ char* format_f6(double v, char* out) {
   const u128 scaled = (product + ((u128{1} << (shift - 1)) - 1) + lowest_kept) >> shift;
   return put_scaled(scaled, out);
 }
+
+}  // namespace detail
 
 char* format_int(int v, char* out) { return std::to_chars(out, out + 12, v).ptr; }
 

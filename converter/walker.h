@@ -26,11 +26,14 @@ struct ModalState {
   uint32_t blocks = 0;   // counted blocks
 };
 
-// Per piece: which of the counted words stood on it (only zero or not matters).
+// Per piece: which of the counted words stood on it (a bit per letter, as
+// in PieceWords::seen: only whether a letter's count is zero matters).
 struct BlockWords {
-  int x = 0, y = 0, z = 0, i = 0, j = 0, k = 0, r = 0;
-  bool any() const { return x | y | z | i | j | k | r; }
-  bool ijk() const { return i | j | k; }
+  unsigned seen = 0;
+  bool any() const { return seen != 0; }
+  bool has(PieceWords::Letter letter) const { return seen >> letter & 1; }
+  bool ijk() const { return seen & (1u << PieceWords::kI | 1u << PieceWords::kJ | 1u << PieceWords::kK); }
+  bool r() const { return has(PieceWords::kR); }
 };
 
 struct BlockResult {
@@ -68,7 +71,10 @@ class AfterBlock {
 // walk calls a hook: what is drawn so far is then to go to the file. An
 // output that has ArcLater(g, job) takes arc jobs instead and constructs
 // them where it writes the entity, off the walk's path; one that has
-// at_piece(i) is told each piece before its block end.
+// at_piece(i) is told each piece before its block end; one that has
+// at_words(seen, values, texts) is told each piece's counted words as they
+// take effect: the seen bits, and the values with their texts (Chunk::texts)
+// in letter order.
 template <class Out>
 constexpr bool kDefersArcs = requires(Out& out, const gset& g, const ArcJob& job) {
   out.ArcLater(g, job);
@@ -91,13 +97,7 @@ inline void apply(const PieceWords& pw, const double* values, ModalState& st, Bl
   if (seen & (1u << PieceWords::kJ)) st.centerpo.y = st.startpo.y + *values++;
   if (seen & (1u << PieceWords::kK)) st.centerpo.z = st.startpo.z + *values++;
   if (seen & (1u << PieceWords::kR)) st.arcrec.radius = *values;
-  w.x = seen >> PieceWords::kX & 1;
-  w.y = seen >> PieceWords::kY & 1;
-  w.z = seen >> PieceWords::kZ & 1;
-  w.i = seen >> PieceWords::kI & 1;
-  w.j = seen >> PieceWords::kJ & 1;
-  w.k = seen >> PieceWords::kK & 1;
-  w.r = seen >> PieceWords::kR & 1;
+  w.seen = seen;
 }
 
 // How many values a piece has: one per seen bit.
@@ -119,7 +119,7 @@ template <class Out>
 void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& out, Hooks& hooks) {
   if (st.plane < 17 || st.plane > 19) return;
   if (!w.ijk()) {
-    if (!w.r) return;  // neither form: no centre given
+    if (!w.r()) return;  // neither form: no centre given
     if (!st.rnotice) {
       out.flush();
       hooks.message(code == 2 ? kMsgRNoticeG02 : kMsgRNoticeG03);
@@ -151,28 +151,29 @@ void ArcStep(int code, ModalState& st, const BlockWords& w, const gset& g, Out& 
 // incremental targets, the checks of the motion's words, the entity, and
 // the end point as the next start.
 template <class Out>
-BlockResult BlockEnd(ModalState& st, const BlockWords& w, const gset g[4], Out& out, Hooks& hooks) {
+[[gnu::always_inline]] inline BlockResult BlockEnd(ModalState& st, const BlockWords& w, const gset g[4],
+                                                   Out& out, Hooks& hooks) {
   if (!w.any()) return {};
   if (st.distance == 1) {
-    if (w.x) st.endpo.x = st.startpo.x + st.endpo.x;
-    if (w.y) st.endpo.y = st.startpo.y + st.endpo.y;
-    if (w.z) st.endpo.z = st.startpo.z + st.endpo.z;
+    if (w.has(PieceWords::kX)) st.endpo.x = st.startpo.x + st.endpo.x;
+    if (w.has(PieceWords::kY)) st.endpo.y = st.startpo.y + st.endpo.y;
+    if (w.has(PieceWords::kZ)) st.endpo.z = st.startpo.z + st.endpo.z;
   }
   switch (st.motion) {
     case 0:
-      if (w.ijk() || w.r) return {BlockResult::stop, kMsgG00WithIJKR};
+      if (w.ijk() || w.r()) return {BlockResult::stop, kMsgG00WithIJKR};
       out.LinePrint(st.startpo, st.endpo, g[0]);
       break;
     case 1:
-      if (w.ijk() || w.r) return {BlockResult::stop, kMsgG01WithIJKR};
+      if (w.ijk() || w.r()) return {BlockResult::stop, kMsgG01WithIJKR};
       out.LinePrint(st.startpo, st.endpo, g[1]);
       break;
     case 2:
-      if (w.ijk() && w.r) return {BlockResult::stop, kMsgG02WithBoth};
+      if (w.ijk() && w.r()) return {BlockResult::stop, kMsgG02WithBoth};
       ArcStep(2, st, w, g[2], out, hooks);
       break;
     case 3:
-      if (w.ijk() && w.r) return {BlockResult::stop, kMsgG03WithBoth};
+      if (w.ijk() && w.r()) return {BlockResult::stop, kMsgG03WithBoth};
       ArcStep(3, st, w, g[3], out, hooks);
       break;
     default:
@@ -196,6 +197,8 @@ WalkEnd Walk(const Chunk& chunk, size_t& i, size_t end, const double*& values, M
     const PieceWords& pw = chunk.pieces[i];
     BlockWords w;
     walk_detail::apply(pw, values, st, w);
+    if constexpr (requires(const F6Text* t) { out.at_words(0u, values, t); })
+      out.at_words(pw.seen, values, chunk.texts.data() + (values - chunk.values.data()));
     values += walk_detail::kBitCount[pw.seen];
     if (pw.stop) {
       stop_message = walk_detail::stop_text(pw.stop);

@@ -372,6 +372,119 @@ TEST_F(Differential, LongLinetypeNamesAndNumbers) {
   EXPECT_NE(f.bytes.find("\r\n59999999999999"), std::string::npos);  // 19 digits
 }
 
+// Number texts at the edges of the scanner's short reading (a text of up to
+// eight bytes in one word) and of the kind whose "%f" text is taken from
+// its digits (at most eight digits before the ".", six after it), in every
+// place where a word's value goes into the drawing: a LINE's end and then
+// its next start, after an arc, incremental (start plus value: no reading),
+// an R radius (negative: written without its sign), the third coordinate of
+// a centre in each plane (negated in G18, so a zero turns into "-0"); and
+// G codes around the short ones.
+TEST_F(Differential, NumberTextsWrittenFromTheirDigits) {
+  const std::vector<std::string> numbers = {"0",
+                                            "-0",
+                                            "0.",
+                                            "-0.",
+                                            ".0",
+                                            "-.0",
+                                            "0.0",
+                                            "-0.0",
+                                            "000.000",
+                                            "5",
+                                            "-5",
+                                            "12",
+                                            "123",
+                                            "1234",
+                                            "-1000",
+                                            "00012",
+                                            "12345678",
+                                            "-12345678",
+                                            "123456789",
+                                            "0001.5",
+                                            "-007.250",
+                                            "1.",
+                                            "12345678.",
+                                            "-1234567.",
+                                            "1234567.8",
+                                            "-123456.78",
+                                            "1.2345678",
+                                            "12.345678",
+                                            "1.123456",
+                                            "1.1234567",
+                                            ".000001",
+                                            ".0000005",
+                                            "-.5",
+                                            "1.5",
+                                            "0.1",
+                                            "-0.7",
+                                            "3.14159",
+                                            "99999999.",
+                                            "99999999.9",
+                                            "99.999999",
+                                            "-99999999.99",
+                                            "12345678.123456",
+                                            "-12345678.123456",
+                                            "99999999.999999",
+                                            "0.000000",
+                                            "-0.0000004",
+                                            "-",
+                                            ".",
+                                            "-.",
+                                            "1-2",
+                                            "1.2.3",
+                                            "--1"};
+  std::string text = "%\r\nG90 G17 G00 X0 Y0 Z0\r\n";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const std::string& v = numbers[i];
+    const std::string& w = numbers[(i * 7 + 3) % numbers.size()];
+    auto minus = [](const std::string& x) { return x.size() > 1 && x[0] == '-' ? x.substr(1) : "-" + x; };
+    const std::string minus_v = minus(v), minus_w = minus(w);
+    text += "G90 G01 X" + v + " Y" + w + " Z" + v + "\r\n";
+    text += "Y" + v + "\r\n";
+    text += "G02 X" + w + " Y" + v + " R" + v + "\r\n";
+    text += "G01 X1. Y" + w + "\r\n";
+    text += "G03 X" + minus_v + " Y1. R" + minus_w + "\r\n";
+    text += "G18 G02 X" + v + " Z1.5 I" + w + " K1.\r\n";
+    text += "G19 G03 Y" + w + " Z-2. R" + v + "\r\n";
+    text += "G17 G91 G01 X" + v + " Y" + w + "\r\nX" + w + " Z" + v + "\r\nG90\r\n";
+    text += "G00 X0 Y0 Z0\r\nG91 X" + v + "\r\nG90\r\n";  // from zero: start plus value is the value
+  }
+  // G codes of one or two digits (read as their code) and their neighbours.
+  for (const char* code :
+       {"0",  "1",  "2",  "3",   "4",   "00",  "03",  "04", "17",   "18",  "19", "20", "90",
+        "91", "92", "99", "000", "003", "017", "090", "3.", "17.0", "91.", "-0", "-1", "1-"})
+    text += std::string("G") + code + " X1.5 Y-2.\r\nG17 G90 G01 X0 Y0\r\n";
+  const Result r = expect_alike(text, "number texts");
+  EXPECT_EQ(r.outcome, conv::Outcome::finished) << r.log.end()[-2];
+  EXPECT_NE(r.bytes.find("\r\n-0.000000\r\n"), std::string::npos);
+}
+
+// Pieces around the scanner's windows of 64 bytes: words that start or end
+// at their edges, pieces of some 64 bytes (read from masks, or the long
+// way), NULs on either side, skipped pieces of every length, pieces cut at
+// 254 characters, and a last piece without a line break; shifted against
+// the reads of 64 KiB by a growing first line.
+TEST_F(Differential, PiecesAroundTheScannersWindows) {
+  std::string block;
+  for (size_t pad = 52; pad <= 72; ++pad) {
+    block += std::string(pad, ' ') + "X1.5 Y-2.25\r\n";
+    block += std::string(pad, ' ') + "X12345678.5\n";
+    block += "(" + std::string(pad, 'c') + ")\r\n";
+    block += " " + std::string(pad, 'c') + " X" + std::to_string(pad) + ".\r\n";
+    block += "X1." + std::string(pad, ' ') + std::string("\0Y9.\r\n", 6);
+    block += std::string(pad, ' ') + std::string("\0X9.\r\n", 6) + "Y" + std::to_string(pad) + "\r\n";
+  }
+  for (size_t length : {252, 253, 254, 255, 256, 300}) {
+    std::string line =
+        std::string(length - 6, ' ') + "X12.5Z";  // cut inside the word, or a letter at the end
+    block += line + "1\r\n" + "(" + line + ")\r\n";
+    block += std::string(length - 4, ' ') + "Y1.5\r\n";
+  }
+  std::string text;
+  for (size_t shift = 0; shift < 40; ++shift) text += "(" + std::string(shift * 7, 'x') + ")\n" + block;
+  expect_alike(text + "G01 X7.5", "pieces around the windows");
+}
+
 // ---------------------------------------------------------------- in a child
 
 // Runs body in a child process; the parent waits for it.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -190,6 +191,20 @@ TEST(FormatF6, LikePrintfAroundTheShortPathsLimits) {
   });
 }
 
+// Every four-digit group in every place of the short path's digits (below
+// 2^26): the integer part's low half and the decimals' last four digits
+// each 0000..9999, the integer part's high half 0000..6710 and the
+// decimals' first two digits going round.
+TEST(FormatF6, LikePrintfOnEveryFourDigitGroup) {
+  uint64_t i = 0;
+  expect_like_printf(2 * 10000, [&] {
+    const uint64_t n = i % 10000;
+    const double v =
+        static_cast<double>(n % 6711 * 10000 + n) + static_cast<double>(n % 100 * 10000 + n) / 1e6;
+    return i++ < 10000 ? v : -v;
+  });
+}
+
 TEST(FormatInt, Table) {
   const struct {
     int v;
@@ -199,6 +214,160 @@ TEST(FormatInt, Table) {
   for (const auto& c : cases) {
     char buf[12];
     EXPECT_EQ(std::string(buf, conv::format_int(c.v, buf)), c.text);
+  }
+}
+
+// ---------------------------------------------------------------- f6_text
+
+// The shape of a number text "-"? digits ("." digits)?, as the scanner
+// hands it to f6_text.
+struct Shape {
+  bool negative = false, has_point = false;
+  size_t int_digits = 0, frac_digits = 0;
+};
+Shape shape_of(const std::string& number) {
+  Shape sh;
+  sh.negative = !number.empty() && number[0] == '-';
+  const size_t point = number.find('.');
+  sh.has_point = point != std::string::npos;
+  sh.int_digits = (sh.has_point ? point : number.size()) - sh.negative;
+  sh.frac_digits = sh.has_point ? number.size() - point - 1 : 0;
+  return sh;
+}
+
+// f6_text of a number text, or nothing when it gives none. The text stands
+// in a buffer of readable bytes after it, filled with digits, points and
+// signs that must not show.
+std::optional<std::string> text_of(const std::string& number) {
+  const Shape sh = shape_of(number);
+  char buf[64];
+  for (size_t i = 0; i < sizeof buf; ++i) buf[i] = "7.-"[i % 3];
+  std::memcpy(buf, number.data(), number.size());
+  conv::F6Text t;
+  std::memset(&t, 'x', sizeof t);
+  const bool made = conv::f6_text(buf + sh.negative, sh.int_digits, sh.frac_digits, sh.has_point, t);
+  if (!made) {
+    EXPECT_EQ(t.size, 0) << number;
+    return std::nullopt;
+  }
+  EXPECT_GT(t.size, 0) << number;
+  EXPECT_LE(t.size, sizeof t.text) << number;
+  return std::string(t.text, t.size);
+}
+
+// What the converter reads from a number text, by the C library: atof, and
+// a thousandths value without a ".".
+double reading(const std::string& number) {
+  const double v = std::atof(number.c_str());
+  return number.find('.') == std::string::npos ? v / 1000.0 : v;
+}
+
+// Every text of the kind gets a text, and it is printf's "%f" of the
+// reading with its sign; a text outside the kind gets none.
+void expect_f6_text_like_printf(const std::string& number, int& failures) {
+  const Shape sh = shape_of(number);
+  const bool of_kind = sh.int_digits + sh.frac_digits > 0 && sh.int_digits <= 8 && sh.frac_digits <= 6;
+  const std::optional<std::string> text = text_of(number);
+  if (text.has_value() != of_kind) {
+    if (++failures <= 5) ADD_FAILURE() << '"' << number << "\" " << (of_kind ? "got no text" : "got a text");
+    return;
+  }
+  if (!text) return;
+  const double v = reading(number);
+  char theirs[400];
+  std::snprintf(theirs, sizeof theirs, "%f", v);
+  const std::string ours = (std::signbit(v) ? "-" : "") + *text;
+  if (ours != theirs && ++failures <= 5)
+    ADD_FAILURE() << '"' << number << "\": ours " << ours << ", printf " << theirs << " of " << hex(v);
+}
+
+TEST(F6Text, Table) {
+  const struct {
+    const char* number;
+    const char* text;  // nullptr: none
+  } cases[] = {
+      {"12.345", "12.345000"},
+      {"-12.345", "12.345000"},
+      {"5.", "5.000000"},
+      {"0.5", "0.500000"},
+      {".5", "0.500000"},
+      {"-.5", "0.500000"},
+      {"007.25", "7.250000"},
+      {"000.000", "0.000000"},
+      {"-0", "0.000000"},
+      {"0", "0.000000"},
+      {"1", "0.001000"},
+      {"1000", "1.000000"},
+      {"-500", "0.500000"},
+      {"0012", "0.012000"},
+      {"12345678", "12345.678000"},
+      {"99999999.999999", "99999999.999999"},
+      {"12345678.123456", "12345678.123456"},
+      {"123456789.5", nullptr},  // nine digits before the "."
+      {"123456789", nullptr},    // nine digits of thousandths
+      {"1.1234567", nullptr},    // seven decimals
+      {"1.5000000", nullptr},
+      {".", nullptr},
+      {"-.", nullptr},
+      {"-", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> text = text_of(c.number);
+    if (c.text) {
+      EXPECT_EQ(text, std::optional<std::string>(c.text)) << c.number;
+    } else {
+      EXPECT_EQ(text, std::nullopt) << c.number;
+    }
+  }
+}
+
+// Every text of at most six bytes of "-"? digits ("." digits)?.
+TEST(F6Text, LikePrintfOnEveryShortText) {
+  int failures = 0;
+  const size_t max_len = kScale == 1 ? 6 : 4;
+  for (size_t len = 1; len <= max_len; ++len) {
+    for (int sign = 0; sign < 2; ++sign) {
+      for (size_t point = 0; point <= len; ++point) {  // len: no point
+        const size_t digits = len - sign - (point < len ? 1 : 0);
+        if (point < len && point < static_cast<size_t>(sign)) continue;
+        if (len < static_cast<size_t>(sign) + (point < len)) continue;
+        uint64_t total = 1;
+        for (size_t i = 0; i < digits; ++i) total *= 10;
+        for (uint64_t code = 0; code < total; ++code) {
+          std::string number = sign ? "-" : "";
+          uint64_t c = code;
+          for (size_t i = 0; i < digits; ++i, c /= 10) {
+            if (point < len && number.size() == point) number += '.';
+            number += static_cast<char>('0' + c % 10);
+          }
+          if (point < len && number.size() == point) number += '.';
+          expect_f6_text_like_printf(number, failures);
+        }
+      }
+    }
+  }
+}
+
+// Random texts at the edges of the kind: seven to nine digits before the
+// ".", five to seven after it, leading zeros, all nines, no point.
+TEST(F6Text, LikePrintfAtTheEdgesOfTheKind) {
+  std::mt19937_64 rng(6);
+  int failures = 0;
+  for (uint64_t i = 0; i < 3'000'000 / kScale; ++i) {
+    const uint64_t r = rng();
+    std::string number = (r & 1) ? "-" : "";
+    const bool point = (r >> 1) % 4 != 0;
+    const size_t int_digits = (r >> 3) % 4 == 0 ? (r >> 5) % 7 : 7 + (r >> 5) % 3;
+    const size_t frac_digits = point ? ((r >> 8) % 4 == 0 ? (r >> 10) % 5 : 5 + (r >> 10) % 3) : 0;
+    const unsigned fill = (r >> 13) % 8;  // 0: random digits, 1: nines, 2: leading zeros
+    for (size_t k = 0; k < int_digits; ++k) {
+      const unsigned d = fill == 1 ? 9 : fill == 2 && k < 3 ? 0 : static_cast<unsigned>(rng() % 10);
+      number += static_cast<char>('0' + d);
+    }
+    if (point) number += '.';
+    for (size_t k = 0; k < frac_digits; ++k) number += static_cast<char>('0' + (fill == 1 ? 9 : rng() % 10));
+    if (number.size() > 16) continue;  // a stop, not a value
+    expect_f6_text_like_printf(number, failures);
   }
 }
 
