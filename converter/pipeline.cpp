@@ -62,7 +62,7 @@ class EveryBlock final : public AfterBlock {
 
 // ---------------------------------------------------------------- the bell
 
-void Bell::wait(uint32_t ticket) {
+void Pipeline::Bell::wait(uint32_t ticket) {
   for (int i = 0; i < kSpins; ++i) {
     if (rung_.load(std::memory_order_relaxed) != ticket) return;
     cpu_relax();
@@ -72,12 +72,12 @@ void Bell::wait(uint32_t ticket) {
   sleepers_.fetch_sub(1);
 }
 
-void Bell::ring() {
+void Pipeline::Bell::ring() {
   rung_.fetch_add(1);
   if (sleepers_.load() != 0) rung_.notify_one();
 }
 
-void Bell::ring_all() {
+void Pipeline::Bell::ring_all() {
   rung_.fetch_add(1);
   if (sleepers_.load() != 0) rung_.notify_all();
 }

@@ -26,23 +26,6 @@ enum class LoopEnd { input_end, stopped, cancelled };
 
 constexpr uint32_t kProgressEvery = 2000;
 
-// Where a thread that finds nothing to do sleeps: whoever makes something
-// possible publishes it, then rings. A thread takes a ticket before it looks
-// for work; wait(ticket) returns at once if the bell rang since. It spins a
-// little before it sleeps: most waits are short, a sleep and a wake-up dear.
-class Bell {
- public:
-  uint32_t ticket() const { return rung_.load(); }
-  void wait(uint32_t ticket);
-  // Wakes one sleeper, or all.
-  void ring();
-  void ring_all();
-
- private:
-  std::atomic<uint32_t> rung_{0};
-  std::atomic<uint32_t> sleepers_{0};
-};
-
 // The line loop of a conversion, with the file, the hook calls and the
 // outcome of one that runs each block in turn on the calling thread:
 //
@@ -100,6 +83,22 @@ class Pipeline {
   static Walks default_walks(unsigned workers);
 
  private:
+  // Where a thread that finds nothing to do sleeps: whoever makes something
+  // possible publishes it, then rings. A thread takes a ticket before it looks
+  // for work; wait(ticket) returns at once if the bell rang since. It spins a
+  // little before it sleeps: most waits are short, a sleep and a wake-up dear.
+  class Bell {
+   public:
+    uint32_t ticket() const { return rung_.load(); }
+    void wait(uint32_t ticket);
+    // Wakes one sleeper, or all.
+    void ring();
+    void ring_all();
+
+   private:
+    std::atomic<uint32_t> rung_{0};
+    std::atomic<uint32_t> sleepers_{0};
+  };
   struct ChunkSlot {
     Chunk chunk;
     uint64_t number = 0;                // of the chunk in it, from 0
