@@ -15,6 +15,11 @@
 #include "converter/scanner.h"
 #include "platform/textfile.h"
 
+// Every atomic operation here is sequentially consistent (the default): a
+// thread that publishes work and then tries to take a token, and the token's
+// holder that lets go of it and then looks for work again, cannot both miss
+// each other.
+
 namespace conv {
 namespace {
 
@@ -34,6 +39,7 @@ constexpr size_t kChunkRoom =
     (Chunk::kBytes + kPiecesRoom * sizeof(PieceWords) + kValuesRoom * sizeof(double) + 63) / 64 * 64;
 constexpr size_t kLargePage = 2 * 1024 * 1024;
 constexpr unsigned kMaxWorkers = 7;
+// With fewer workers the calling thread does their work when it would wait.
 constexpr size_t kHelpBelow = 4;
 // Rounds of the spin before a sleep: some 15 microseconds.
 constexpr int kSpins = 1000;
@@ -351,7 +357,7 @@ bool Pipeline::read_one() {
   slot.number = n;
   next_read_ = n + 1;
   done_reading();
-  if (n == 1 && workers_.empty() && std::this_thread::get_id() == owner_) start_workers();
+  if (n == 1 && std::this_thread::get_id() == owner_ && workers_.empty()) start_workers();
   ScanChunk(slot.chunk);
   slot.scanned = n + 1;
   caller_bell_.ring();
