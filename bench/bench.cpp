@@ -532,7 +532,7 @@ std::vector<Row> measure(const std::string& dir, const KindInfo& kind, const Pla
               kind.what, plan.blocks, nc_bytes / mb, dxf_bytes / mb, 65536.0 * plan.blocks / nc_bytes);
   for (const Row& row : rows) {
     static const char* const kWalks[] = {"", "each block walked once", "each block walked twice",
-                                         "blocks walked once or twice, chunk by chunk"};
+                                         "blocks walked once, twice where a worker waits for work"};
     std::printf("  %u cores, %u worker%s besides the calling thread, %s\n", row.cores, row.workers,
                 row.workers == 1 ? "" : "s",
                 kWalks[static_cast<int>(conv::Pipeline::default_walks(row.workers))]);

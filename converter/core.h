@@ -80,8 +80,8 @@ enum class Walks {
   fit,    // as suits the workers (Pipeline::default_walks)
   one,    // once: it formats each entity as it walks
   two,    // twice: it walks, and workers walk each segment again to format it
-  mixed,  // chunk by chunk, once while the workers have segments waiting to
-          // be formatted (or have not started), else twice
+  mixed,  // once, but twice for the segments it hands to workers that wait
+          // for work
 };
 
 // How convert() spreads its work over threads; the defaults suit every use,

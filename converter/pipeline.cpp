@@ -2,10 +2,14 @@
 // the calling thread, segments formatted and written in order. Knows no window.
 #include "converter/pipeline.h"
 
+#include <linux/futex.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -44,6 +48,19 @@ constexpr size_t kHelpBelow = 4;
 // Rounds of the spin before a sleep: some 15 microseconds.
 constexpr int kSpins = 1000;
 
+// A bell's word as the kernel's futex sees it. (std::atomic's own wait
+// yields the processor a few times before it sleeps: on a busy machine
+// another process then runs a whole time slice before the waiter looks
+// again, while the work it waits for is long there.)
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+              std::atomic<uint32_t>::is_always_lock_free);
+void futex_wait(std::atomic<uint32_t>& word, uint32_t value) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+void futex_wake(std::atomic<uint32_t>& word, int threads) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, threads, nullptr, nullptr, 0);
+}
+
 inline void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -69,23 +86,28 @@ class EveryBlock final : public AfterBlock {
 // ---------------------------------------------------------------- the bell
 
 void Pipeline::Bell::wait(uint32_t ticket) {
-  for (int i = 0; i < kSpins; ++i) {
-    if (rung_.load(std::memory_order_relaxed) != ticket) return;
+  waiting_.fetch_add(1);
+  int spins = kSpins;
+  while (spins > 0 && rung_.load(std::memory_order_relaxed) == ticket) {
     cpu_relax();
+    --spins;
   }
-  sleepers_.fetch_add(1);
-  rung_.wait(ticket);
-  sleepers_.fetch_sub(1);
+  if (spins == 0) {
+    sleepers_.fetch_add(1);
+    while (rung_ == ticket) futex_wait(rung_, ticket);
+    sleepers_.fetch_sub(1);
+  }
+  waiting_.fetch_sub(1);
 }
 
 void Pipeline::Bell::ring() {
   rung_.fetch_add(1);
-  if (sleepers_.load() != 0) rung_.notify_one();
+  if (sleepers_.load() != 0) futex_wake(rung_, 1);
 }
 
 void Pipeline::Bell::ring_all() {
   rung_.fetch_add(1);
-  if (sleepers_.load() != 0) rung_.notify_all();
+  if (sleepers_.load() != 0) futex_wake(rung_, INT_MAX);
 }
 
 // ---------------------------------------------------------------- setting up
@@ -100,7 +122,7 @@ unsigned Pipeline::default_workers() {
 }
 
 Walks Pipeline::default_walks(unsigned workers) {
-  return workers == 0 ? Walks::one : workers < kHelpBelow ? Walks::mixed : Walks::two;
+  return workers == 0 ? Walks::one : workers == 1 ? Walks::mixed : Walks::two;
 }
 
 Pipeline::Pipeline(platform::TextReader& nc, platform::TextWriter& out, const gset g[4], unsigned workers,
@@ -207,8 +229,13 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
   for (uint64_t n = 0;; ++n) {
     ChunkSlot* const slot = next_chunk(n);
     if (!slot) break;
-    const WalkEnd e = format_here() ? walk(direct, *slot, unit, st, hooks, stop_message)
-                                    : walk(counter, *slot, unit, st, hooks, stop_message);
+    size_t i = 0;
+    const double* values = slot->chunk.values.data();
+    WalkEnd e;
+    do {
+      e = format_here() ? walk(direct, *slot, i, values, unit, st, hooks, stop_message)
+                        : walk(counter, *slot, i, values, unit, st, hooks, stop_message);
+    } while (e == WalkEnd::cancelled && switching_);
     release(*slot);
     if (e != WalkEnd::done) {
       end = e == WalkEnd::stopped ? LoopEnd::stopped : LoopEnd::cancelled;
@@ -219,39 +246,45 @@ LoopEnd Pipeline::run(uint32_t unit, ModalState& st, Hooks& hooks, const char*& 
   return end;
 }
 
-// Whether the calling thread formats the next chunk's entities as it walks
-// them: with one walk always; mixed, while the workers have segments
-// waiting to be formatted (or none have started).
+// Whether the calling thread formats the entities from here on as it walks
+// them: with one walk always; mixed, unless a worker waits for work that
+// no segment handed in gives it already. (A segment handed to a busy worker
+// would hold up the writing of those formatted here after it.)
 bool Pipeline::format_here() const {
   switch (walks_) {
     case Walks::one:
       return true;
     case Walks::mixed:
-      return workers_.empty() || format_handed_ != next_format_;
+      return work_bell_.waiting() <= format_handed_ - next_format_;
     default:
       return false;
   }
 }
 
-// The blocks of one chunk, into segments of the output's kind.
+// The blocks of a chunk from piece i on, into segments of the output's
+// kind, until its end, a stop, a cancel, or (switching_) a segment closed
+// after which the other kind suits better; i and values advance.
 template <class Out>
-WalkEnd Pipeline::walk(Out& out, ChunkSlot& slot, uint32_t unit, ModalState& st, Hooks& hooks,
-                       const char*& stop_message) {
-  size_t i = 0;
-  const double* values = slot.chunk.values.data();
-
-  // After each counted block: a new segment once the open one is full,
-  // then every 2000th block the progress value.
+WalkEnd Pipeline::walk(Out& out, ChunkSlot& slot, size_t& i, const double*& values, uint32_t unit,
+                       ModalState& st, Hooks& hooks, const char*& stop_message) {
+  // After each counted block: a new segment once the open one is full (or
+  // the walk ends to switch kinds), then every 2000th block the progress
+  // value.
   struct Progress final : AfterBlock {
     Progress(Pipeline& p, Out& out, const ModalState& st, ChunkSlot& slot, const double*& values,
              uint32_t unit, Hooks& hooks)
         : p(p), out(out), st(st), slot(slot), values(values), unit(unit), hooks(hooks) {}
     bool counted(size_t i) override {
-      p.after_block(out, slot, i, static_cast<size_t>(values - slot.chunk.values.data()), st);
-      if (st.blocks % kProgressEvery != 0) return true;
-      p.open_.drawn = i;
-      return hooks.progress(
-          static_cast<unsigned short>((slot.chunk.at + slot.chunk.pieces[i - 1].end) / unit));
+      const bool same_kind =
+          p.after_block(out, slot, i, static_cast<size_t>(values - slot.chunk.values.data()), st);
+      if (st.blocks % kProgressEvery == 0) {
+        p.open_.drawn = i;
+        if (!hooks.progress(
+                static_cast<unsigned short>((slot.chunk.at + slot.chunk.pieces[i - 1].end) / unit)))
+          return false;
+      }
+      p.switching_ = !same_kind;
+      return same_kind;
     }
     Pipeline& p;
     Out& out;
@@ -262,8 +295,9 @@ WalkEnd Pipeline::walk(Out& out, ChunkSlot& slot, uint32_t unit, ModalState& st,
     Hooks& hooks;
   } progress(*this, out, st, slot, values, unit, hooks);
 
+  switching_ = false;
   if constexpr (std::is_same_v<Out, Counter>) {
-    open_segment(&slot, 0, 0, st, out);
+    open_segment(&slot, i, static_cast<size_t>(values - slot.chunk.values.data()), st, out);
   } else {
     open_direct(out);
   }
@@ -278,20 +312,27 @@ WalkEnd Pipeline::walk(Out& out, ChunkSlot& slot, uint32_t unit, ModalState& st,
   return end;
 }
 
+// After a counted block (i the piece after it): the open segment closes
+// when it is full, and then a new one of the same kind opens; with mixed
+// walks a segment formatted here also closes as soon as a worker waits
+// with nothing to do. False when it closed and the other kind suits.
 template <class Out>
-void Pipeline::after_block(Out& out, ChunkSlot& slot, size_t i, size_t values, const ModalState& st) {
+bool Pipeline::after_block(Out& out, ChunkSlot& slot, size_t i, size_t values, const ModalState& st) {
   if constexpr (std::is_same_v<Out, Counter>) {
-    if (out.entities - open_.entities >= segment_entities_ ||
-        out.bytes - open_.bytes >= kSegmentRoom - kEntityRoom) {
-      close_segment(i);
-      open_segment(&slot, i, values, st, out);
-    }
+    if (out.entities - open_.entities < segment_entities_ &&
+        out.bytes - open_.bytes < kSegmentRoom - kEntityRoom)
+      return true;
+    close_segment(i);
+    if (format_here()) return false;
+    open_segment(&slot, i, values, st, out);
   } else {
-    if (out.entities >= segment_entities_ || out.f->size() >= direct_limit_) {
-      close_direct(out);
-      open_direct(out);
-    }
+    const bool full = out.entities >= segment_entities_ || out.f->size() >= direct_limit_;
+    if (!full && (walks_ != Walks::mixed || format_here())) return true;
+    close_direct(out);
+    if (!format_here()) return false;
+    open_direct(out);
   }
+  return true;
 }
 
 // The loop ends: no more reading ahead (the caller closes the NC file next;
@@ -423,7 +464,13 @@ void Pipeline::close_direct(Direct& d) {
   d.f.reset();
   s.formatted = seq + 1;
   handed_ = seq + 1;
-  write_in_order();
+  // A worker that waits writes it; else this thread, while the text is
+  // still in its cache.
+  if (work_bell_.waiting() != 0) {
+    work_bell_.ring();
+  } else {
+    write_in_order();
+  }
 }
 
 // The room of the next segment to hand in, once the one before it in that
@@ -469,9 +516,11 @@ bool Pipeline::format_one() {
 }
 
 // Writes the formatted segments that are next in order, one thread at a
-// time. Whoever formats a segment calls it, so every segment is written:
-// by that thread, or by the one that writes the segments before it.
-void Pipeline::write_in_order() {
+// time; false when it wrote none. Whoever formats a segment calls it (or
+// rings for a worker that will), so every segment is written: by that
+// thread, or by the one that writes the segments before it.
+bool Pipeline::write_in_order() {
+  bool wrote = false;
   auto next_ready = [this] {
     const uint64_t seq = written_;
     return segments_[seq % segments_.size()]->formatted == seq + 1;
@@ -492,18 +541,20 @@ void Pipeline::write_in_order() {
       written_ = seq + 1;
       if (chunk) release(*chunk);
       caller_bell_.ring();
+      wrote = true;
     }
     writing_ = false;
   }
+  return wrote;
 }
 
 // Work the calling thread may do instead of waiting: with few workers any
-// of theirs (reading first when it waits for a chunk, else formatting
-// first); with many only until they have started.
+// of theirs (reading first when it waits for a chunk, else writing, which
+// frees segments); with many only until they have started.
 bool Pipeline::help(bool reading_first) {
   if (workers_.size() >= kHelpBelow) return false;
-  if (reading_first) return read_one() || format_one();
-  return format_one() || read_one();
+  if (reading_first) return read_one() || write_in_order() || format_one();
+  return write_in_order() || format_one() || read_one();
 }
 
 // Every segment handed in, formatted and written.
@@ -518,13 +569,14 @@ void Pipeline::drain() {
 
 // ---------------------------------------------------------------- workers
 
-// Reading and scanning first, which the walk waits for; then formatting
-// (and writing what is next in order).
+// Writing what is next in order first (a segment formatted on the calling
+// thread may wait for it), then reading and scanning, which the walk waits
+// for, then formatting.
 void Pipeline::work() {
   for (;;) {
     const uint32_t t = work_bell_.ticket();
     if (stop_) return;
-    if (read_one() || format_one()) continue;
+    if (write_in_order() || read_one() || format_one()) continue;
     work_bell_.wait(t);
   }
 }

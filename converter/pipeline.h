@@ -33,13 +33,14 @@ constexpr uint32_t kProgressEvery = 2000;
 //   them (ChunkReader, ScanChunk), some chunks ahead of the walk.
 // - The calling thread takes the scanned chunks in order and walks their
 //   blocks through the modal state: only it changes the state and calls the
-//   hooks. Chunk by chunk (see Walks) it formats each entity as it walks
-//   it, or it only counts them and hands runs of the chunk's pieces with
-//   the state before them to the workers, which walk them again into DXF
-//   text (a Formatter; arcs constructed there). Either way its output is cut
-//   into segments of some thousands of entities.
-// - The segments are written to the file in their order: each by the thread
-//   that formatted it, or by the one that writes those before it.
+//   hooks. Segment by segment (see Walks) it formats each entity as it
+//   walks it, or it only counts them and hands the run of the chunk's
+//   pieces with the state before it to the workers, which walk it again
+//   into DXF text (a Formatter; arcs constructed there). A segment holds
+//   some thousands of entities of one chunk.
+// - The segments are written to the file in their order, one writer at a
+//   time: the thread that formatted one, a worker that waits, or the one
+//   that writes those before it.
 //
 // Chunks and segments are rings of fixed size, so memory stays bounded; for
 // a long input their room is one mapping taken at once. Threads hand them
@@ -77,12 +78,14 @@ class Pipeline {
   // beyond the first, at most 7.
   static unsigned default_workers();
   // The walks that suit a number of workers: one walk on a thread alone;
-  // mixed while the calling thread does the workers' work when it would
-  // wait anyway; two walks with many workers, where the walk is what the
-  // rest waits for.
+  // mixed with one worker, so that the two threads share all the work; two
+  // walks with more, where the calling thread's time is worth more than a
+  // second walk.
   static Walks default_walks(unsigned workers);
 
  private:
+  static constexpr size_t kLine = 64;  // bytes of a cache line
+
   // Where a thread that finds nothing to do sleeps: whoever makes something
   // possible publishes it, then rings. A thread takes a ticket before it looks
   // for work; wait(ticket) returns at once if the bell rang since. It spins a
@@ -91,20 +94,23 @@ class Pipeline {
    public:
     uint32_t ticket() const { return rung_.load(); }
     void wait(uint32_t ticket);
+    // Threads in wait(), spinning or asleep: idle.
+    uint32_t waiting() const { return waiting_.load(); }
     // Wakes one sleeper, or all.
     void ring();
     void ring_all();
 
    private:
     std::atomic<uint32_t> rung_{0};
+    std::atomic<uint32_t> waiting_{0};
     std::atomic<uint32_t> sleepers_{0};
   };
   struct ChunkSlot {
     Chunk chunk;
-    uint64_t number = 0;                // of the chunk in it, from 0
-    std::atomic<uint64_t> free_for{0};  // the number of the chunk it may take next
-    std::atomic<uint64_t> scanned{0};   // number + 1 once that chunk is scanned
-    std::atomic<unsigned> users{0};     // the walk, and segments not yet written
+    uint64_t number = 0;                               // of the chunk in it, from 0
+    alignas(kLine) std::atomic<uint64_t> free_for{0};  // the number of the chunk it may take next
+    std::atomic<uint64_t> scanned{0};                  // number + 1 once that chunk is scanned
+    std::atomic<unsigned> users{0};                    // the walk, and segments not yet written
   };
   struct Segment {
     // Two walks: its pieces and the state before them.
@@ -165,10 +171,10 @@ class Pipeline {
   };
   bool format_here() const;
   template <class Out>
-  WalkEnd walk(Out& out, ChunkSlot& slot, uint32_t unit, ModalState& st, Hooks& hooks,
-               const char*& stop_message);
+  WalkEnd walk(Out& out, ChunkSlot& slot, size_t& i, const double*& values, uint32_t unit, ModalState& st,
+               Hooks& hooks, const char*& stop_message);
   template <class Out>
-  void after_block(Out& out, ChunkSlot& slot, size_t i, size_t values, const ModalState& st);
+  bool after_block(Out& out, ChunkSlot& slot, size_t i, size_t values, const ModalState& st);
 
   // Chunks.
   ChunkSlot* next_chunk(uint64_t n);
@@ -184,7 +190,7 @@ class Pipeline {
   Segment& free_segment();
   bool format_one();
   void format(Segment& s) const;
-  void write_in_order();
+  bool write_in_order();
   bool help(bool reading_first);
   void drain();
   void finish();
@@ -207,31 +213,37 @@ class Pipeline {
   // Chunk n is in chunks_[n % size]; it is read there once the chunk before
   // it in that slot is free, by the one thread that holds reading_.
   std::vector<std::unique_ptr<ChunkSlot>> chunks_;
-  std::atomic<bool> reading_{false};
-  std::atomic<uint64_t> next_read_{0};  // the next chunk to read
-  std::atomic<bool> read_all_{false};   // the text read to its end, or no more wanted
   // Segment s is in segments_[s % size]: handed in by the calling thread
   // once segment s - size is written, formatted by any thread (two walks),
-  // written in order by the one thread that holds writing_.
+  // written in order by the one thread that holds writing_. The segments to
+  // walk again, in the order handed in: the n-th is segment to_format_[n %
+  // size]; next_format_ of them are taken.
   std::vector<std::unique_ptr<Segment>> segments_;
-  std::atomic<uint64_t> handed_{0};  // segments handed in
-  // The segments to walk again, in the order handed in: the n-th is segment
-  // to_format_[n % size]; next_format_ of them are taken.
   std::vector<uint64_t> to_format_;
-  std::atomic<uint64_t> format_handed_{0};
-  std::atomic<uint64_t> next_format_{0};
-  std::atomic<uint64_t> written_{0};  // segments written
-  std::atomic<bool> writing_{false};
-  std::atomic<bool> stop_{false};
-  Bell work_bell_;    // for the workers: a chunk may be read, a segment formatted
-  Bell caller_bell_;  // for the calling thread: a chunk scanned, a segment written, a read done
   std::vector<std::thread> workers_;
   // The segments' and chunks' room for a long input, in memory mapped with
   // large pages (far fewer page faults).
   void* arena_ = nullptr;
   size_t arena_size_ = 0;
 
-  Open open_;  // the calling thread's
+  // What threads change while others look, each group on a cache line of
+  // its own (a line that one thread writes is taken from every other).
+  alignas(kLine) std::atomic<bool> reading_{false};
+  std::atomic<uint64_t> next_read_{0};              // the next chunk to read
+  std::atomic<bool> read_all_{false};               // the text read to its end, or no more wanted
+  alignas(kLine) std::atomic<uint64_t> handed_{0};  // segments handed in
+  std::atomic<uint64_t> format_handed_{0};          // of them to walk again
+  alignas(kLine) std::atomic<uint64_t> next_format_{0};
+  alignas(kLine) std::atomic<uint64_t> written_{0};  // segments written
+  std::atomic<bool> writing_{false};
+  std::atomic<bool> stop_{false};
+  // For the workers: a chunk may be read, a segment formatted or written.
+  alignas(kLine) Bell work_bell_;
+  // For the calling thread: a chunk scanned, a segment written, a read done.
+  alignas(kLine) Bell caller_bell_;
+
+  alignas(kLine) Open open_;  // the calling thread's
+  bool switching_ = false;    // its walk ended to go on with the other kind of segment
 
   // Pipelines alive in the process, for the exit handler.
   std::thread::id owner_;
