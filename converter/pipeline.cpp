@@ -50,8 +50,7 @@ constexpr int kSpins = 1000;
 
 // A bell's word as the kernel's futex sees it. (std::atomic's own wait
 // yields the processor a few times before it sleeps: on a busy machine
-// another process then runs a whole time slice before the waiter looks
-// again, while the work it waits for is long there.)
+// another process then takes a whole time slice, and the waiter is late.)
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
               std::atomic<uint32_t>::is_always_lock_free);
 void futex_wait(std::atomic<uint32_t>& word, uint32_t value) {
@@ -445,7 +444,7 @@ void Pipeline::close_segment(size_t end) {
   work_bell_.ring();
 }
 
-// One walk: a segment's room for the entities from here on.
+// Formatting here: a segment's room for the entities from here on.
 void Pipeline::open_direct(Direct& d) {
   Segment& s = free_segment();
   s.chunk = nullptr;
@@ -454,7 +453,7 @@ void Pipeline::open_direct(Direct& d) {
   open_.direct = &d;
 }
 
-// One walk: the open segment's text goes to the writer.
+// Formatting here: the open segment's text goes to the writer.
 void Pipeline::close_direct(Direct& d) {
   open_.direct = nullptr;
   if (!d.f || d.f->size() == 0) return;
