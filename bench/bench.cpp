@@ -531,8 +531,11 @@ std::vector<Row> measure(const std::string& dir, const KindInfo& kind, const Pla
   std::printf("%s: %s; %ld blocks, NC %.1f MB, DXF %.1f MB, %.0f blocks in 64 KiB of NC\n", kind.name,
               kind.what, plan.blocks, nc_bytes / mb, dxf_bytes / mb, 65536.0 * plan.blocks / nc_bytes);
   for (const Row& row : rows) {
-    std::printf("  %u cores, %u formatting thread%s besides the interpreter's\n", row.cores, row.workers,
-                row.workers == 1 ? "" : "s");
+    static const char* const kWalks[] = {"", "each block walked once", "each block walked twice",
+                                         "blocks walked once, twice where a worker waits for work"};
+    std::printf("  %u cores, %u worker%s besides the calling thread, %s\n", row.cores, row.workers,
+                row.workers == 1 ? "" : "s",
+                kWalks[static_cast<int>(conv::Pipeline::default_walks(row.workers))]);
     std::printf(
         "    conversion   best %8.3f s  median %8.3f s  %10.0f blocks/s  %6.1f ns/block  %7.1f MB/s of NC\n",
         row.time(), median(row.conv), plan.blocks / row.time(), row.time() / plan.blocks * 1e9,

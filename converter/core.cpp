@@ -2,6 +2,7 @@
 // and cancel, and every way out in its order. Knows no widget.
 #include "converter/core.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -50,9 +51,14 @@ Outcome convert(const char* nc_path, const char* dxf_path, const gset g[4], Hook
   }
   HeadPrint(dxf);
 
-  const unsigned workers =
-      options.workers < 0 ? Pipeline::default_workers() : static_cast<unsigned>(options.workers);
-  Pipeline pipeline(nc, dxf, g, workers, options.segment_entities);
+  unsigned workers = static_cast<unsigned>(options.workers);
+  if (options.workers < 0) {
+    // A small program has few chunks to share out.
+    const uint64_t chunks = std::max<uint64_t>(1, (nc.size() + Chunk::kRead - 1) / Chunk::kRead);
+    workers = static_cast<unsigned>(std::min<uint64_t>(Pipeline::default_workers(), chunks - 1));
+  }
+  const Walks walks = options.walks == Walks::fit ? Pipeline::default_walks(workers) : options.walks;
+  Pipeline pipeline(nc, dxf, g, workers, walks, options.segment_entities);
 
   ModalState st;
   hooks.started();

@@ -15,9 +15,11 @@
 //   chunk          some 64 KiB of NC text read at once, cut at a piece
 //                  boundary, with what its pieces' words do. Chunks are
 //                  walked in file order, their blocks one after another.
-//   segment        a run of one chunk's pieces with the modal state before
-//                  them, some thousands of entities: walked again into DXF
-//                  text off the calling thread, and written in order.
+//   segment        some thousands of entities of one chunk, written in
+//                  order: their text, formatted as the calling thread walked
+//                  them, or the run of pieces that draws them with the
+//                  modal state before it, walked again into DXF text off
+//                  the calling thread.
 //
 // The stages, each below the next: reader.h (text into chunks), scanner.h
 // (the words of each piece), arcs.h (arc geometry), walker.h (the modal
@@ -73,12 +75,23 @@ enum class Outcome {
   write_failed,     // "DXFファイルを書き込めませんでした。"; the DXF removed
 };
 
+// How often the calling thread walks each block.
+enum class Walks {
+  fit,    // as suits the workers (Pipeline::default_walks)
+  one,    // once: it formats each entity as it walks
+  two,    // twice: it walks, and workers walk each segment again to format it
+  mixed,  // once, but twice for the segments it hands to workers that wait
+          // for work
+};
+
 // How convert() spreads its work over threads; the defaults suit every use,
 // tests choose others to reach every path.
 struct Options {
   int workers = -1;                // threads besides the calling one; -1: one
-                                   // per usable core beyond the first (at most 7)
+                                   // per usable core beyond the first, at most
+                                   // 7 and at most the input's chunks but one
   size_t segment_entities = 4096;  // entities per segment of formatting
+  Walks walks = Walks::fit;
 };
 
 // Opens nc_path, creates dxf_path (Shift-JIS paths), writes the head, every

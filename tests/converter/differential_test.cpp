@@ -241,8 +241,7 @@ class Differential : public testing::Test {
   Result expect_alike(const std::string& nc_bytes, const std::string& what, size_t cancel_at = 0) {
     const Result want = reference(nc_bytes, cancel_at);
     for (const conv::Options& options : kOptions) {
-      SCOPED_TRACE(what + ", workers " + std::to_string(options.workers) + ", segments of " +
-                   std::to_string(options.segment_entities));
+      SCOPED_TRACE(what + ", " + describe(options));
       const Result got = ours(nc_bytes, options, cancel_at);
       EXPECT_EQ(got.outcome, want.outcome);
       EXPECT_EQ(got.log, want.log);
@@ -258,9 +257,19 @@ class Differential : public testing::Test {
     return want;
   }
 
-  // One thread, with segments of one entity; a few workers (the calling
-  // thread helps them); many (it only walks); as many as the machine offers.
-  static inline const conv::Options kOptions[] = {{0, 4096}, {0, 1}, {3, 7}, {5, 64}, {-1, 4096}};
+  // One thread: one walk, also with segments of one entity, and two walks.
+  // One walk with a worker that reads ahead. A few workers, the walks mixed
+  // (the calling thread helps them); two walks with a few, in segments of
+  // one entity, and with many (it only walks). As the machine offers.
+  static inline const conv::Options kOptions[] = {
+      {0, 4096}, {0, 1}, {0, 7, conv::Walks::two}, {1, 64, conv::Walks::one},
+      {1, 4096}, {3, 7}, {3, 1, conv::Walks::two}, {5, 64},
+      {-1, 4096}};
+  static std::string describe(const conv::Options& o) {
+    static const char* const kWalks[] = {"fit", "one", "two", "mixed"};
+    return "workers " + std::to_string(o.workers) + ", segments of " + std::to_string(o.segment_entities) +
+           ", walks " + kWalks[static_cast<int>(o.walks)];
+  }
 
   TempDir dir;
   std::string nc = dir / "in.nc", dxf = dir / "out.dxf";
@@ -539,7 +548,7 @@ TEST_F(Differential, ProcessEndsInsideAHook) {
     const std::string want = run(true, {});
     ASSERT_GT(want.size(), head.size()) << c.what;
     for (const conv::Options& options : kOptions) {
-      SCOPED_TRACE(std::string(c.what) + ", workers " + std::to_string(options.workers));
+      SCOPED_TRACE(std::string(c.what) + ", " + describe(options));
       EXPECT_TRUE(run(false, options) == want) << "the file differs from the reference's";
     }
   }
@@ -573,7 +582,7 @@ TEST_F(Differential, DiskFillsUp) {
       const std::string want = run(true, {});
       EXPECT_NE(want.find("DXFファイルを書き込めませんでした。"), std::string::npos) << want;
       for (const conv::Options& options : kOptions) {
-        SCOPED_TRACE("limit " + std::to_string(limit) + ", workers " + std::to_string(options.workers));
+        SCOPED_TRACE("limit " + std::to_string(limit) + ", " + describe(options));
         EXPECT_EQ(run(false, options), want);
       }
     }
