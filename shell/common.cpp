@@ -39,8 +39,6 @@ WSCvifield* setting_field(int group, int key) {
   return handle ? *handle : nullptr;
 }
 
-bool open_settings(platform::TextReader& file, const char* name) { return file.open(name); }
-
 void cut_to_folder(std::string& path) {
   const size_t slash = path.rfind('/');
   path.resize(slash == std::string::npos ? 0 : slash + 1);

@@ -9,7 +9,7 @@
 
 void readini(WSCbase*) {
   platform::TextReader file;
-  if (!shell::open_settings(file, "user.ini") && !shell::open_settings(file, "default.ini")) {
+  if (!file.open("user.ini") && !file.open("default.ini")) {
     shell::tell(shell::kNoSettingsFile);
     return;
   }

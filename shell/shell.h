@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "kit/kit.h"
-#include "platform/textfile.h"
 #include "shell/trans.h"
 
 // Event procedures of the shell, each in a source file of its own name.
@@ -62,10 +61,6 @@ void put_path(WSCvifield* field, std::string_view path);
 // the field when the user confirms. No start folder is set: the dialog opens
 // where it was last left.
 void choose_default_folder(WSCfileSelect* dialog, WSCvifield* field);
-
-// Opens a settings file for reading. A folder of that name counts as a file
-// that cannot be opened, as it does for the C library on Windows.
-bool open_settings(platform::TextReader& file, const char* name);
 
 // Cuts a path right behind its last "/" (kept); no "/" leaves it empty.
 void cut_to_folder(std::string& path);

@@ -22,7 +22,7 @@ void wini(WSCbase*) {
   shell::lock_ui();
 
   platform::TextReader tmpl;
-  if (!shell::open_settings(tmpl, "default.ini")) {
+  if (!tmpl.open("default.ini")) {
     shell::tell(shell::kNoSettingsFile);
     shell::unlock_ui();
     return;
